@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, only when some are missing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libssl-dev openssl
+    libgtest-dev googletest
+)
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(ngircd microsocks)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "==> Installing missing packages: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "error: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+if ! $sudo apt-get update -qq >/tmp/quorvel-apt.log 2>&1 ||
+   ! $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >>/tmp/quorvel-apt.log 2>&1; then
+    echo "error: apt-get failed; last lines of /tmp/quorvel-apt.log:" >&2
+    tail -n 15 /tmp/quorvel-apt.log >&2
+    exit 1
+fi

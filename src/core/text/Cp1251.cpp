@@ -1,0 +1,149 @@
+#include "Cp1251.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+// Unicode code points of the bytes 0x80..0xFF. 0x98 has no character in the
+// code page; it maps to U+0098 so that every byte survives a round trip.
+constexpr std::array<char16_t, 128> kHigh = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
+    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
+    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
+    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+
+struct Tables {
+    std::array<char, 256> upper{};
+    std::array<char, 256> lower{};
+    std::unordered_map<char32_t, char> reverse;
+
+    Tables() {
+        for (int b = 0; b < 256; ++b) {
+            const char32_t cp = b < 0x80 ? char32_t(b) : char32_t(kHigh[b - 0x80]);
+            reverse.emplace(cp, char(b));
+        }
+        // Case pairs come from Unicode itself, kept only where both letters
+        // exist in the code page (so 0xB5, the micro sign, stays as it is).
+        for (int b = 0; b < 256; ++b) {
+            const char32_t cp = b < 0x80 ? char32_t(b) : char32_t(kHigh[b - 0x80]);
+            upper[b] = lower[b] = char(b);
+            const auto up = reverse.find(QChar::toUpper(cp));
+            if (up != reverse.end())
+                upper[b] = up->second;
+            const auto low = reverse.find(QChar::toLower(cp));
+            if (low != reverse.end())
+                lower[b] = low->second;
+        }
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+} // namespace
+
+char Cp1251::toUpper(char c) { return tables().upper[static_cast<unsigned char>(c)]; }
+
+char Cp1251::toLower(char c) { return tables().lower[static_cast<unsigned char>(c)]; }
+
+QByteArray Cp1251::upper(const QByteArray& text) {
+    QByteArray out(text);
+    for (char& c : out)
+        c = toUpper(c);
+    return out;
+}
+
+QByteArray Cp1251::lower(const QByteArray& text) {
+    QByteArray out(text);
+    for (char& c : out)
+        c = toLower(c);
+    return out;
+}
+
+bool Cp1251::equalsIgnoreCase(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (toUpper(a[i]) != toUpper(b[i]))
+            return false;
+    return true;
+}
+
+int Cp1251::compareIgnoreCase(const QByteArray& a, const QByteArray& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(toUpper(a[i]));
+        const auto y = static_cast<unsigned char>(toUpper(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+qsizetype Cp1251::indexOfIgnoreCase(const QByteArray& haystack, const QByteArray& needle, qsizetype from) {
+    from = std::max<qsizetype>(from, 0);
+    if (needle.isEmpty())
+        return from <= haystack.size() ? from : -1;
+    const QByteArray h = upper(haystack);
+    return h.indexOf(upper(needle), from);
+}
+
+QByteArray Cp1251::trimmed(const QByteArray& text) { return trimmedRight(trimmedLeft(text)); }
+
+QByteArray Cp1251::trimmedLeft(const QByteArray& text) {
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return text.mid(i);
+}
+
+QByteArray Cp1251::trimmedRight(const QByteArray& text) {
+    qsizetype n = text.size();
+    while (n > 0 && isBlank(text[n - 1]))
+        --n;
+    return text.left(n);
+}
+
+QChar Cp1251::toUnicode(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
+}
+
+QString Cp1251::toUnicode(const QByteArray& text) {
+    QString out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = toUnicode(text[i]);
+    return out;
+}
+
+char Cp1251::fromUnicode(char32_t codePoint, bool* ok) {
+    const auto& rev = tables().reverse;
+    const auto it = rev.find(codePoint);
+    if (ok)
+        *ok = it != rev.end();
+    return it != rev.end() ? it->second : '\0';
+}
+
+QByteArray Cp1251::fromUnicode(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    const QList<uint> ucs4 = text.toUcs4();
+    for (const char32_t cp : ucs4) {
+        bool ok = false;
+        const char b = fromUnicode(cp, &ok);
+        out.append(ok ? b : '?');
+    }
+    return out;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Text inside the program is Windows-1251 bytes. These helpers are the only
+// place that knows the code page: letter case (Cyrillic included) and the
+// conversion to and from Unicode at the edges (display, clipboard, files).
+class Cp1251 {
+public:
+    static char toUpper(char c);
+    static char toLower(char c);
+    static QByteArray upper(const QByteArray& text);
+    static QByteArray lower(const QByteArray& text);
+
+    static bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b);
+    static int compareIgnoreCase(const QByteArray& a, const QByteArray& b);
+    // -1 when not found; `from` counts in bytes like QByteArray::indexOf.
+    static qsizetype indexOfIgnoreCase(const QByteArray& haystack, const QByteArray& needle, qsizetype from = 0);
+
+    // Blanks and control bytes (anything up to and including ' ') are trimmed,
+    // as the settings and list splitting expect.
+    static QByteArray trimmed(const QByteArray& text);
+    static QByteArray trimmedLeft(const QByteArray& text);
+    static QByteArray trimmedRight(const QByteArray& text);
+
+    static QString toUnicode(const QByteArray& text);
+    static QChar toUnicode(char c);
+    // Characters the code page lacks become '?'.
+    static QByteArray fromUnicode(const QString& text);
+    // 0 when the code page has no byte for it.
+    static char fromUnicode(char32_t codePoint, bool* ok);
+};
