@@ -1,8 +1,50 @@
 #include "Application.h"
 
+#include "MainWindow.h"
+#include "app/Client.h"
+#include "app/ProgramFolder.h"
+#include "app/SingleInstance.h"
+#include "app/UnixSignalWatcher.h"
+
 #include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
 
 int Application::run(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    // Installed first, so a signal that arrives during start-up waits in the
+    // pipe until the window exists and then closes it properly.
+    UnixSignalWatcher signalWatcher({SIGTERM, SIGINT, SIGHUP});
+
+    const QString executable = ProgramFolder::executablePath();
+    const QString programFolder = ProgramFolder::locate(QFileInfo(executable).absolutePath());
+    QStringList arguments = QApplication::arguments().mid(1);
+
+    Client client;
+    SingleInstance instance;
+    if (Client::readOneInstance(programFolder, executable)) {
+        if (instance.start() == SingleInstance::Outcome::HandedOver)
+            return 0;
+    }
+
+    client.load(programFolder, executable, arguments);
+    for (const QString& argument : client.extraArguments())
+        QProcess::startDetached(executable, {argument}, programFolder);
+
+    MainWindow window(client);
+    instance.setTitleProvider([&window] { return window.windowTitle(); });
+    QObject::connect(&instance, &SingleInstance::wakeUpRequested, &window, &MainWindow::wakeUp);
+
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &window, &MainWindow::closeWithoutQuestions);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &MainWindow::closeWithoutQuestions);
+
+    window.runDeferredStartup();
+    window.show();
+    QApplication::exec();
+    instance.release();
     return 0;
 }

@@ -1,0 +1,104 @@
+#include "SingleInstance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <unistd.h>
+
+namespace {
+// Both requests are one line; the answers too.
+constexpr char kTitleRequest[] = "TITLE\n";
+constexpr char kWakeRequest[] = "WAKE\n";
+constexpr char kWakeDone[] = "DONE\n";
+constexpr int kMaxLine = 1024;
+
+QByteArray readLine(QLocalSocket& socket, int timeoutMs) {
+    while (!socket.canReadLine() && socket.bytesAvailable() < kMaxLine) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return {};
+    }
+    return socket.readLine(kMaxLine).trimmed();
+}
+} // namespace
+
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), m_serverName(std::move(serverName)) {}
+
+SingleInstance::~SingleInstance() { release(); }
+
+QString SingleInstance::defaultServerName() { return QStringLiteral("quorvel-%1").arg(::getuid()); }
+
+bool SingleInstance::isQuorvelTitle(const QString& title) {
+    return title.startsWith(QLatin1String("Quorvel v")) || title.indexOf(QLatin1String(" - Quorvel v"), 1) >= 1;
+}
+
+void SingleInstance::setTitleProvider(std::function<QString()> provider) { m_titleProvider = std::move(provider); }
+
+bool SingleInstance::isPrimary() const { return m_server != nullptr; }
+
+SingleInstance::Outcome SingleInstance::start(int timeoutMs) {
+    QLocalSocket probe;
+    probe.connectToServer(m_serverName);
+    if (probe.waitForConnected(timeoutMs)) {
+        probe.abort();
+        return handOver(timeoutMs) ? Outcome::HandedOver : Outcome::Secondary;
+    }
+    // Nobody answers: a socket file left by a copy that crashed is stale.
+    QLocalServer::removeServer(m_serverName);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(m_serverName)) {
+        delete server;
+        return Outcome::Secondary;
+    }
+    m_server = server;
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::serveClient);
+    return Outcome::Primary;
+}
+
+bool SingleInstance::handOver(int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(kTitleRequest);
+    socket.flush();
+    const QString title = QString::fromUtf8(readLine(socket, timeoutMs));
+    if (title.isEmpty() || !isQuorvelTitle(title))
+        return false;
+    socket.write(kWakeRequest);
+    socket.flush();
+    // The running copy answers once its window has been brought back.
+    readLine(socket, timeoutMs);
+    return true;
+}
+
+void SingleInstance::serveClient() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            while (socket->canReadLine()) {
+                const QByteArray request = socket->readLine(kMaxLine);
+                if (request == kTitleRequest) {
+                    const QString title = m_titleProvider ? m_titleProvider() : QString();
+                    socket->write(title.toUtf8().replace('\n', ' ') + '\n');
+                } else if (request == kWakeRequest) {
+                    emit wakeUpRequested();
+                    socket->write(kWakeDone);
+                } else {
+                    socket->abort();
+                    return;
+                }
+            }
+            if (socket->bytesAvailable() > kMaxLine)
+                socket->abort();
+        });
+    }
+}
+
+void SingleInstance::release() {
+    if (!m_server)
+        return;
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLocalServer;
+
+// The hand-over between two copies of the program. The running copy owns a
+// per-user local socket; a second start asks it for its window title and,
+// when the title is one of ours, wakes it up and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        HandedOver, // a running copy was woken up: this process should end
+        Primary,    // this process holds the lock
+        Secondary,  // a copy runs but could not be recognised: run without a lock
+    };
+
+    explicit SingleInstance(QString serverName = defaultServerName(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Either hands over to a running copy or takes the lock.
+    Outcome start(int timeoutMs = 2000);
+    void release();
+    bool isPrimary() const;
+
+    // The running copy answers title questions with this.
+    void setTitleProvider(std::function<QString()> provider);
+
+    static QString defaultServerName();
+    // A running copy's main window title begins with "Quorvel v", or holds
+    // " - Quorvel v" after its first character.
+    static bool isQuorvelTitle(const QString& title);
+
+signals:
+    // Emitted on the running copy; the second start waits until it returns.
+    void wakeUpRequested();
+
+private:
+    bool handOver(int timeoutMs);
+    void serveClient();
+
+    QString m_serverName;
+    QLocalServer* m_server = nullptr;
+    std::function<QString()> m_titleProvider;
+};
