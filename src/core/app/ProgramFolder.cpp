@@ -9,14 +9,19 @@ QString ProgramFolder::executablePath() { return QCoreApplication::applicationFi
 
 QString ProgramFolder::locate(const QString& executableFolder) {
     const QFileInfo info(executableFolder);
-    if (info.isDir() && info.isWritable())
-        return QDir(executableFolder).absolutePath();
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString folder = data + QStringLiteral("/quorvel");
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = choose(executableFolder, info.isDir() && info.isWritable(), dataHome);
     QDir().mkpath(folder);
     return folder;
+}
+
+QString ProgramFolder::choose(const QString& executableFolder, bool executableFolderWritable,
+                              const QString& dataHome) {
+    if (executableFolderWritable)
+        return QDir(executableFolder).absolutePath();
+    return QDir(dataHome).absoluteFilePath(QStringLiteral("quorvel"));
 }
 
 QString ProgramFolder::resolve(const QString& programFolder, const QString& storedPath) {

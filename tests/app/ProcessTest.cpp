@@ -1,0 +1,144 @@
+// Runs the real program as a separate process, as a user would.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_BINARY), program()));
+        ASSERT_TRUE(QDir().mkpath(tmp()));
+    }
+
+    void TearDown() override {
+        for (auto& process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+        QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-KILL"), QStringLiteral("-f"), program()});
+    }
+
+    QString program() const { return m_dir.filePath(QStringLiteral("quorvel")); }
+    QString tmp() const { return m_dir.filePath(QStringLiteral("tmp")); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    void writeFile(const QString& name, const QByteArray& content) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    QByteArray readFile(const QString& name) const {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QProcess* start(const QStringList& arguments = {}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The lock lives in the temporary folder, away from any copy the user runs.
+        env.insert(QStringLiteral("TMPDIR"), tmp());
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(m_dir.path());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(program(), arguments);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+
+    // The lock appears once the program is past its single-instance test.
+    bool waitForLock() const {
+        const QString lock = tmp() + QStringLiteral("/quorvel-%1").arg(::getuid());
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000) {
+            if (QFile::exists(lock))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+TEST_F(ProcessTest, TerminationSignalsRunTheCloseSequence) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        writeFile(QStringLiteral("quorvel.ini"), "[Main]\r\nNickname=Tester\r\nMyOwnKey=kept\r\nFirstRun=1\r\n");
+        QProcess* client = start();
+        ASSERT_TRUE(waitForLock());
+        // Give the window a moment to exist; the signal would wait for it anyway.
+        QThread::msleep(300);
+        ::kill(pid_t(client->processId()), signalNumber);
+        ASSERT_TRUE(client->waitForFinished(20000));
+        EXPECT_EQ(client->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client->exitCode(), 0);
+
+        const QByteArray saved = readFile(QStringLiteral("quorvel.ini"));
+        EXPECT_TRUE(saved.contains("MyOwnKey=kept\r\n")) << saved.constData();
+        EXPECT_TRUE(saved.contains("FirstRun=0\r\n"));
+        EXPECT_TRUE(saved.contains("[IRC-Servers]"));
+        EXPECT_TRUE(saved.contains("Server1=localhost:6667"));
+        EXPECT_TRUE(saved.contains("[Colors1]"));
+        // First run gives the computer's name as nickname.
+        EXPECT_FALSE(saved.contains("Nickname=Tester\r\n"));
+    }
+}
+
+TEST_F(ProcessTest, SecondStartWakesTheFirstAndEnds) {
+    QProcess* first = start();
+    ASSERT_TRUE(waitForLock());
+    QProcess* second = start();
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(ProcessTest, WithoutOneInstanceCopiesRunSideBySide) {
+    writeFile(QStringLiteral("quorvel.ini"), "[Main]\r\nOneInstance=0\r\n");
+    QProcess* first = start();
+    QProcess* second = start();
+    EXPECT_FALSE(second->waitForFinished(3000));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(second->state(), QProcess::Running);
+}
+
+TEST_F(ProcessTest, FurtherArgumentsStartCopiesWithTheirOwnSettings) {
+    writeFile(QStringLiteral("quorvel.ini"), "[Main]\r\nOneInstance=0\r\n");
+    writeFile(QStringLiteral("a.ini"), "[Main]\r\nNickname=Alpha\r\n");
+    writeFile(QStringLiteral("b.ini"), "[Main]\r\nNickname=Beta\r\n");
+    QProcess* first = start({QStringLiteral("a"), QStringLiteral("b")});
+    QThread::msleep(3000);
+    // Every copy, the started ones included, saves its own file on a termination signal.
+    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-TERM"), QStringLiteral("-f"), program()});
+    ASSERT_TRUE(first->waitForFinished(20000));
+    QElapsedTimer timer;
+    timer.start();
+    while (!readFile(QStringLiteral("b.ini")).contains("FirstRun=0") && timer.elapsed() < 20000)
+        QThread::msleep(100);
+
+    EXPECT_TRUE(readFile(QStringLiteral("a.ini")).contains("Nickname=Alpha\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("a.ini")).contains("FirstRun=0\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("b.ini")).contains("Nickname=Beta\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("b.ini")).contains("FirstRun=0\r\n"));
+    EXPECT_FALSE(readFile(QStringLiteral("quorvel.ini")).contains("FirstRun"));
+}
+
+} // namespace
