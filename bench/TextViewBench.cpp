@@ -1,0 +1,57 @@
+// Appends formatted lines to the two candidate text widgets and prints the
+// time each takes, to choose the conversation view by measurement.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <cstdio>
+
+namespace {
+
+constexpr int kLines = 100000;
+
+template <typename View> qint64 appendLines(View& view, int lines) {
+    const QColor colours[] = {Qt::black, Qt::darkBlue, Qt::darkGreen, Qt::red, Qt::darkMagenta};
+    QElapsedTimer timer;
+    timer.start();
+    QTextCursor cursor(view.document());
+    for (int i = 0; i < lines; ++i) {
+        cursor.movePosition(QTextCursor::End);
+        if (i > 0)
+            cursor.insertBlock();
+        QTextCharFormat format;
+        for (int run = 0; run < 4; ++run) {
+            format.setForeground(colours[(i + run) % 5]);
+            format.setFontWeight(run == 1 ? QFont::Bold : QFont::Normal);
+            format.setFontUnderline(run == 2);
+            cursor.insertText(run == 0 ? QStringLiteral("[12:34:56] ") : QStringLiteral("<nick%1> some text %2 ").arg(run).arg(i),
+                              format);
+        }
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    }
+    return timer.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? std::atoi(argv[1]) : kLines;
+    {
+        QPlainTextEdit plain;
+        plain.resize(800, 600);
+        plain.show();
+        const qint64 ms = appendLines(plain, lines);
+        std::printf("QPlainTextEdit: %d formatted lines in %lld ms (%.1f us/line)\n", lines, ms, ms * 1000.0 / lines);
+    }
+    {
+        QTextEdit rich;
+        rich.resize(800, 600);
+        rich.show();
+        const qint64 ms = appendLines(rich, lines);
+        std::printf("QTextEdit:      %d formatted lines in %lld ms (%.1f us/line)\n", lines, ms, ms * 1000.0 / lines);
+    }
+    return 0;
+}
