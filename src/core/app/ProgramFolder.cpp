@@ -24,11 +24,6 @@ QString ProgramFolder::choose(const QString& executableFolder, bool executableFo
     return QDir(dataHome).absoluteFilePath(QStringLiteral("quorvel"));
 }
 
-QString ProgramFolder::resolve(const QString& programFolder, const QString& storedPath) {
-    QString path = storedPath;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const bool drive = path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter();
-    if (path.startsWith(QLatin1Char('/')) || drive)
-        return path;
-    return QDir(programFolder).filePath(path);
+QString ProgramFolder::settingsBase(const QString& programFolder, const QString& executablePath) {
+    return QDir(programFolder).filePath(QFileInfo(executablePath).fileName());
 }

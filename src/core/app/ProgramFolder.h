@@ -11,7 +11,7 @@ public:
     static QString locate(const QString& executableFolder);
     // The decision itself; dataHome is $XDG_DATA_HOME or ~/.local/share.
     static QString choose(const QString& executableFolder, bool executableFolderWritable, const QString& dataHome);
-    // A stored path in the Windows form: "\" separates folders, and a path is
-    // absolute when it begins with "/" or a drive letter and ":".
-    static QString resolve(const QString& programFolder, const QString& storedPath);
+    // The executable's path as the settings see it: its name inside the
+    // program folder, so the default settings file lands there too.
+    static QString settingsBase(const QString& programFolder, const QString& executablePath);
 };

@@ -1,0 +1,59 @@
+#include "ConversationView.h"
+
+#include "output/OutputLine.h"
+#include "text/Cp1251.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+QColor toColor(quint32 rgb) { return QColor::fromRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+} // namespace
+
+ConversationView::ConversationView(QWidget* parent) : QPlainTextEdit(parent) {
+    setObjectName(QStringLiteral("TMyRichEdit"));
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setAcceptDrops(false);
+    setUndoRedoEnabled(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void ConversationView::appendOutputLine(const OutputLine& line) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    for (const OutputRun& run : line.runs) {
+        QTextCharFormat format;
+        format.setForeground(toColor(run.colour));
+        if (run.background >= 0)
+            format.setBackground(toColor(quint32(run.background)));
+        if (run.bold)
+            format.setFontWeight(QFont::Bold);
+        if (run.underline)
+            format.setFontUnderline(true);
+        cursor.insertText(Cp1251::toUnicode(line.text.mid(run.start, run.length)), format);
+    }
+}
+
+bool ConversationView::isScrollHeld() const {
+    return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) || verticalScrollBar()->isSliderDown();
+}
+
+void ConversationView::scrollToEndUnlessHeld() {
+    if (isScrollHeld())
+        return;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ConversationView::setColours(quint32 text, quint32 background) {
+    QPalette p = palette();
+    p.setColor(QPalette::Text, toColor(text));
+    p.setColor(QPalette::Base, toColor(background));
+    setPalette(p);
+}

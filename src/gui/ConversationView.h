@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+struct OutputLine;
+
+// The read-only text of one conversation. Lines arrive already split into
+// runs by the output pipeline; the view only draws them.
+class ConversationView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ConversationView(QWidget* parent = nullptr);
+
+    void appendOutputLine(const OutputLine& line);
+    // Scrolls to the newest line unless the user holds the view still
+    // (Shift held, or the scroll bar thumb being dragged).
+    void scrollToEndUnlessHeld();
+    bool isScrollHeld() const;
+    void setColours(quint32 text, quint32 background);
+};
