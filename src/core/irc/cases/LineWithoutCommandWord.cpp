@@ -1,0 +1,36 @@
+#include "irc/MessageCases.h"
+
+#include "text/Cp1251.h"
+
+void lineWithoutCommandWord(MessageContext& context, const QByteArray& line) {
+    MessageResult& result = context.result();
+    const qsizetype blank = line.indexOf(' ');
+    if (blank < 0) {
+        result.displayLine = line;
+        return;
+    }
+    QByteArray rest = Cp1251::trimmed(line.mid(blank + 1));
+
+    // Answers to our own keep-alive PING are of no interest to the user.
+    const qsizetype restBlank = rest.indexOf(' ');
+    if (restBlank >= 0 && Cp1251::upper(Cp1251::trimmed(rest.left(restBlank))) == "PONG")
+        return;
+
+    // After the code only the blank behind it goes, so a numeric's target nick stays.
+    const QByteArray code = rest.left(3);
+    rest.remove(0, 3);
+    rest.remove(0, rest.indexOf(' ') + 1);
+    rest = Cp1251::trimmed(rest);
+    if (rest.startsWith(':'))
+        rest.remove(0, 1);
+
+    if (const std::optional<int> number = CommandWords::readCode(code)) {
+        numericReplyCase(context, *number, code, rest);
+        return;
+    }
+
+    const qsizetype colon = rest.indexOf(':');
+    if (colon >= 0)
+        rest.remove(0, colon + 1);
+    result.displayLine = context.colourTag(MessageContext::SchemeEntry::Code000To199) + rest;
+}

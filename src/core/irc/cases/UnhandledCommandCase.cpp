@@ -1,0 +1,6 @@
+#include "irc/MessageCases.h"
+
+// Shown whole, so nothing of a line the client cannot interpret yet is lost.
+void unhandledCommandCase(MessageContext& context, const IrcLine& line) {
+    context.result().displayLine = context.colourTag(MessageContext::SchemeEntry::Code000To199) + line.line;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// The events a sound can be chosen for. The values are positions in every list
+// of events (settings keys Event1..Event20, the Options dialog's list), so the
+// order is fixed.
+enum class SoundEvent : int {
+    ChannelMessage = 0,
+    PrivateMessage = 1,
+    Highlight = 2,
+    Notice = 3,
+    WindowFlashing = 4,
+    Join = 5,
+    Nick = 6,
+    Mode = 7,
+    Quit = 8,
+    Part = 9,
+    Kick = 10,
+    Topic = 11,
+    Invite = 12,
+    CtcpRequest = 13,
+    CtcpSoundRequest = 14,
+    PingPong = 15,
+    Connect = 16,
+    Disconnect = 17,
+    DccSendRequest = 18,
+    IgnoredMessage = 19,
+};
+
+inline constexpr int SoundEventCount = 20;

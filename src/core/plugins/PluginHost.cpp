@@ -1,0 +1,5 @@
+#include "plugins/PluginHost.h"
+
+PluginHost::~PluginHost() = default;
+
+void PluginHost::callPlugins(const PluginEvent&) {}
