@@ -1,24 +1,37 @@
 #include "MainWindow.h"
 
+#include "ConversationPage.h"
+#include "ConversationView.h"
+#include "MultiRowTabBar.h"
+#include "NickListView.h"
+#include "StatusSwatch.h"
 #include "app/Client.h"
+#include "output/StatusPanels.h"
+#include "output/TabStripInput.h"
+#include "output/WindowMenus.h"
+#include "output/WindowRegistry.h"
 #include "text/Cp1251.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QStatusBar>
-#include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-constexpr std::array<int, 5> kPanelWidths = {27, 150, 150, 200, 300};
-}
+QString text(const QByteArray& bytes) { return Cp1251::toUnicode(bytes); }
+} // namespace
 
-MainWindow::MainWindow(Client& client, QWidget* parent) : QMainWindow(parent), m_client(client) {
+MainWindow::MainWindow(Client& client, QWidget* parent)
+    : QMainWindow(parent), m_client(client), m_windows(*client.windows()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Client::versionText());
     setMinimumSize(411, 186);
@@ -27,45 +40,365 @@ MainWindow::MainWindow(Client& client, QWidget* parent) : QMainWindow(parent), m
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    m_tabs = new QTabWidget(central);
-    m_tabs->setObjectName(QStringLiteral("PageControl1"));
-    m_serverView = new QPlainTextEdit(m_tabs);
-    m_serverView->setReadOnly(true);
-    m_tabs->addTab(m_serverView, Cp1251::toUnicode(m_client.settings().serverHost()));
-    layout->addWidget(m_tabs, 1);
-
+    m_tabBar = new MultiRowTabBar(central);
+    m_tabBar->setObjectName(QStringLiteral("PageControl1"));
+    m_stack = new QStackedWidget(central);
+    layout->addWidget(m_tabBar);
+    layout->addWidget(m_stack, 1);
     m_input = new QLineEdit(central);
     m_input->setObjectName(QStringLiteral("Memo2"));
     layout->addWidget(m_input);
     setCentralWidget(central);
 
     createMenus();
+    createTabMenus();
     createStatusBar();
+
+    for (int i = 0; i < m_windows.count(); ++i)
+        addPage(i);
+    showActive(m_windows.activeIndex());
+    connect(&m_windows, &WindowRegistry::windowAdded, this, &MainWindow::addPage);
+    connect(&m_windows, &WindowRegistry::windowRemoved, this, &MainWindow::removePage);
+    connect(&m_windows, &WindowRegistry::windowMoved, this, &MainWindow::movePage);
+    connect(&m_windows, &WindowRegistry::windowRenamed, this,
+            [this](int index) { m_tabBar->setTabText(index, text(m_windows.caption(index))); });
+    connect(&m_windows, &WindowRegistry::activeChanged, this, &MainWindow::showActive);
+    connect(&m_windows, &WindowRegistry::tabMarkChanged, m_tabBar, &MultiRowTabBar::setTabMark);
+    connect(&m_windows, &WindowRegistry::currentTargetChanged, this, [this](const QByteArray& target) {
+        m_statusPanels[2]->setText(text(StatusPanels::targetText(target)));
+    });
+    connect(&m_windows, &WindowRegistry::focusInputLineRequested, this, &MainWindow::focusInputLine);
+
+    connect(m_tabBar, &MultiRowTabBar::currentChanged, this, [this](int index) {
+        if (!m_followingRegistry)
+            m_windows.tabChanged(index);
+    });
+    connect(m_tabBar, &MultiRowTabBar::tabPressed, this, &MainWindow::tabPressed);
+    connect(m_tabBar, &MultiRowTabBar::tabMoveRequested, this,
+            [this](int from, int to) { m_windows.moveTab(from, to); });
+    connect(m_tabBar, &MultiRowTabBar::contextMenuRequested, this, &MainWindow::showTabMenu);
+
+    applyColours();
     applyGeometry();
 }
 
+ConversationPage* MainWindow::page(int index) const {
+    return qobject_cast<ConversationPage*>(m_stack->widget(index));
+}
+
 void MainWindow::createMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
+    Settings& s = m_client.settings();
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
     QAction* exit = file->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Exit1"));
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View1"));
+    QMenu* colours = view->addMenu(QStringLiteral("Colors"));
+    m_colourModes = new QActionGroup(this);
+    const char* modeNames[] = {"Monochrome", "Colored", "ANSI"};
+    for (int mode = 0; mode < 3; ++mode) {
+        QAction* item = colours->addAction(QString::fromLatin1(modeNames[mode]));
+        item->setObjectName(QString::fromLatin1(modeNames[mode]) + QStringLiteral("1"));
+        item->setCheckable(true);
+        item->setChecked(s.colorScheme == mode);
+        item->setData(mode);
+        m_colourModes->addAction(item);
+    }
+    connect(m_colourModes, &QActionGroup::triggered, this,
+            [this](QAction* item) { m_client.settings().colorScheme = item->data().toInt(); });
+
+    QMenu* output = view->addMenu(QStringLiteral("Output Mode"));
+    m_outputModes = new QActionGroup(this);
+    for (const bool debug : {false, true}) {
+        QAction* item = output->addAction(debug ? QStringLiteral("Debug") : QStringLiteral("Normal"));
+        item->setObjectName(debug ? QStringLiteral("Debug1") : QStringLiteral("Normal1"));
+        item->setCheckable(true);
+        item->setChecked(s.hackerMode == debug);
+        item->setData(debug);
+        m_outputModes->addAction(item);
+    }
+    connect(m_outputModes, &QActionGroup::triggered, this,
+            [this](QAction* item) { m_client.settings().hackerMode = item->data().toBool(); });
+    view->addSeparator();
+
+    m_wordWrap = view->addAction(QStringLiteral("Word Wrap"));
+    m_wordWrap->setObjectName(QStringLiteral("Wordwrap1"));
+    m_wordWrap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    m_wordWrap->setCheckable(true);
+    m_wordWrap->setChecked(s.wordwrap);
+    connect(m_wordWrap, &QAction::triggered, this, &MainWindow::toggleWordWrap);
+
+    m_multipage = view->addAction(QStringLiteral("Multipage Mode"));
+    m_multipage->setObjectName(QStringLiteral("Pause1"));
+    m_multipage->setCheckable(true);
+    m_multipage->setChecked(s.tabbed);
+    connect(m_multipage, &QAction::triggered, this, &MainWindow::toggleMultipage);
+
+    m_autoscroll = view->addAction(QStringLiteral("Autoscroll"));
+    m_autoscroll->setObjectName(QStringLiteral("Autoscroll1"));
+    m_autoscroll->setCheckable(true);
+    m_autoscroll->setChecked(s.autoScroll);
+    connect(m_autoscroll, &QAction::triggered, this, &MainWindow::toggleAutoscroll);
+
+    QAction* clear = view->addAction(QStringLiteral("Clear Screen"));
+    clear->setObjectName(QStringLiteral("Clearscreen1"));
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    connect(clear, &QAction::triggered, this, &MainWindow::clearScreen);
+}
+
+void MainWindow::createTabMenus() {
+    m_tabMenu = new QMenu(this);
+    m_tabMenu->setObjectName(QStringLiteral("PopupMenu3"));
+    m_nickMenu = new QMenu(this);
+    m_nickMenu->setObjectName(QStringLiteral("PopupMenu1"));
 }
 
 void MainWindow::createStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    for (int i = 0; i < int(kPanelWidths.size()); ++i) {
+    m_swatch = new StatusSwatch(bar);
+    bar->addWidget(m_swatch);
+    m_statusPanels[0] = nullptr;
+    for (int i = 1; i < int(StatusPanels::kWidths.size()); ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(kPanelWidths[i]);
+        panel->setFixedWidth(StatusPanels::kWidths[i]);
+        const StatusPanels::Hint hint = StatusPanels::hint(i, false, false);
+        panel->setToolTip(text(hint.text));
         bar->addWidget(panel);
         m_statusPanels[i] = panel;
     }
     m_statusPanels[1]->setText(QStringLiteral(" Disconnected"));
+    m_swatch->setColours(m_client.settings().foreColor, m_client.settings().backColor);
+}
+
+void MainWindow::addPage(int index) {
+    ConversationWindow* window = m_windows.window(index);
+    auto* page = new ConversationPage(window, m_client.settings(), m_stack);
+    connect(page, &ConversationPage::nickListWidthChanged, this,
+            [this](int width) { m_client.settings().usersWidth = width; });
+    if (NickListView* list = page->nickListView()) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, page, list](const QPoint& pos) { showNickMenu(page, list->mapToGlobal(pos)); });
+        connect(list, &QListWidget::itemClicked, list, [list] {
+            list->setToolTip(text(WindowMenus::nickHint(list->selectedEntry())));
+            if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
+                return;
+        });
+        connect(list, &QListWidget::itemPressed, this, [this, list] {
+            if ((QApplication::mouseButtons() & Qt::LeftButton) &&
+                (QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+                const QByteArray nick = NickList::withoutPrefix(list->selectedEntry());
+                if (!nick.isEmpty())
+                    quoteIntoInput(nick);
+            }
+        });
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this, list] { m_windows.openPrivateWindow(list->selectedEntry()); });
+    }
+    m_stack->insertWidget(index, page);
+    m_tabBar->insertTab(index, text(window->name()), window->tabMark());
+}
+
+void MainWindow::removePage(int index) {
+    QWidget* widget = m_stack->widget(index);
+    m_followingRegistry = true;
+    m_tabBar->removeTab(index);
+    m_followingRegistry = false;
+    m_stack->removeWidget(widget);
+    delete widget;
+}
+
+void MainWindow::movePage(int from, int to) {
+    QWidget* widget = m_stack->widget(from);
+    m_stack->removeWidget(widget);
+    m_stack->insertWidget(to, widget);
+    m_followingRegistry = true;
+    m_tabBar->moveTab(from, to);
+    m_followingRegistry = false;
+    showActive(m_windows.activeIndex());
+}
+
+void MainWindow::showActive(int index) {
+    m_followingRegistry = true;
+    m_tabBar->setCurrentIndex(index);
+    m_followingRegistry = false;
+    m_stack->setCurrentIndex(index);
+}
+
+void MainWindow::tabPressed(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    const auto which = button == Qt::MiddleButton ? TabStripInput::Button::Middle
+                       : button == Qt::LeftButton ? TabStripInput::Button::Left
+                                                  : TabStripInput::Button::Right;
+    const TabMouseAction action =
+        TabStripInput::mouseAction(which, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier,
+                                   m_client.settings().middleCloseTab);
+    switch (action) {
+    case TabMouseAction::CloseActiveTab:
+        m_windows.closeActiveTab();
+        break;
+    case TabMouseAction::SetCurrentTarget:
+        // The tab that is active after the click, the server window included.
+        if (index >= 0)
+            m_windows.tabChanged(index);
+        m_windows.setCurrentTarget(m_windows.caption(m_windows.activeIndex()));
+        break;
+    case TabMouseAction::QuoteCaption:
+        if (index >= 0)
+            m_windows.tabChanged(index);
+        quoteIntoInput(m_windows.caption(m_windows.activeIndex()));
+        break;
+    case TabMouseAction::None:
+        break;
+    }
+}
+
+void MainWindow::quoteIntoInput(const QByteArray& name) {
+    const QByteArray previous = Cp1251::fromUnicode(m_input->text());
+    m_input->setText(text(TabStripInput::quoteInput(m_client.settings().quoteMask, name, previous)));
+    m_input->end(false);
+    m_windows.focusInputLine();
+}
+
+bool MainWindow::logExists(const QByteArray& name) const { return !m_client.logFileFor(name).isEmpty(); }
+
+void MainWindow::openLog(const QByteArray& name) {
+    const QString path = m_client.logFileFor(name);
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::showTabMenu(int index, const QPoint& globalPos) {
+    Q_UNUSED(index);
+    const int active = m_windows.activeIndex();
+    const QByteArray caption = m_windows.caption(active);
+    const TabMenuState state = WindowMenus::tabMenu(m_windows.kind(active), caption,
+                                                    m_windows.window(active)->tabMark(), logExists(caption));
+    m_tabMenu->clear();
+    const auto addGroup = [this](bool visible, std::initializer_list<const char*> items, bool separator) {
+        if (!visible)
+            return;
+        if (separator)
+            m_tabMenu->addSeparator();
+        for (const char* item : items)
+            m_tabMenu->addAction(QString::fromLatin1(item));
+    };
+    if (state.closeActiveTab) {
+        QAction* close = m_tabMenu->addAction(QStringLiteral("Close Active Tab"));
+        close->setObjectName(QStringLiteral("Close1"));
+        connect(close, &QAction::triggered, &m_windows, &WindowRegistry::closeActiveTab);
+    }
+    if (state.separatorAfterClose)
+        m_tabMenu->addSeparator();
+    addGroup(state.channelItems, {"List Users", "Show Topic", "Show Bans"}, false);
+    addGroup(state.serverItems, {"Info", "Lusers", "Message of the Day", "Server Time"}, false);
+    if (state.privateItems) {
+        m_tabMenu->addAction(text(state.whoisCaption));
+        m_tabMenu->addAction(text(state.whowasCaption));
+        m_tabMenu->addSeparator();
+        m_tabMenu->addMenu(QStringLiteral("Control"));
+        m_tabMenu->addMenu(QStringLiteral("CTCP"));
+        m_tabMenu->addSeparator();
+        m_tabMenu->addAction(QStringLiteral("DCC Send File"));
+    }
+    if (state.channelListItems) {
+        m_tabMenu->addSeparator();
+        m_tabMenu->addAction(QStringLiteral("Join"));
+        m_tabMenu->addAction(QStringLiteral("Names"));
+        m_tabMenu->addSeparator();
+        m_tabMenu->addMenu(QStringLiteral("Sort by"))->setEnabled(state.channelListSortAndSave);
+        m_tabMenu->addSeparator();
+        m_tabMenu->addAction(QStringLiteral("Save List..."))->setEnabled(state.channelListSortAndSave);
+    }
+    if (state.joinSubmenu) {
+        m_tabMenu->addSeparator();
+        QMenu* join = m_tabMenu->addMenu(QStringLiteral("Join"));
+        join->setObjectName(QStringLiteral("Join3"));
+        for (const QByteArray& channel : m_client.settings().channels)
+            join->addAction(text(channel));
+    }
+    addGroup(state.away, {"Away"}, true);
+    if (state.log) {
+        m_tabMenu->addSeparator();
+        QAction* log = m_tabMenu->addAction(text(state.logCaption));
+        log->setObjectName(QStringLiteral("log1"));
+        connect(log, &QAction::triggered, this, [this, caption] { openLog(caption); });
+    }
+    // The commands behind most items arrive with the command interpreter.
+    m_tabMenu->popup(globalPos);
+}
+
+void MainWindow::showNickMenu(ConversationPage* page, const QPoint& globalPos) {
+    const QByteArray entry = page->nickListView()->selectedEntry();
+    const NickMenuState state = WindowMenus::nickMenu(entry, logExists(NickList::withoutPrefix(entry)));
+    if (!state.open)
+        return;
+    m_nickMenu->clear();
+    m_nickMenu->addAction(text(state.whoisCaption));
+    m_nickMenu->addAction(text(state.whowasCaption));
+    if (state.queryAndControl) {
+        m_nickMenu->addAction(QStringLiteral("Query"));
+        m_nickMenu->addMenu(QStringLiteral("Control"));
+    }
+    if (state.log) {
+        m_nickMenu->addSeparator();
+        const QByteArray nick = state.popupNick;
+        QAction* log = m_nickMenu->addAction(text(state.logCaption));
+        connect(log, &QAction::triggered, this, [this, nick] { openLog(nick); });
+    }
+    m_nickMenu->popup(globalPos);
+}
+
+void MainWindow::focusInputLine() {
+    // The registry has checked its part of the rule; the foreground is ours.
+    if (isActiveWindow())
+        m_input->setFocus();
+}
+
+void MainWindow::toggleMultipage() {
+    const auto answer = QMessageBox::question(this, QStringLiteral("Quorvel"),
+                                              QStringLiteral("Are you sure to change window mode?"),
+                                              QMessageBox::Yes | QMessageBox::No);
+    Settings& s = m_client.settings();
+    if (answer == QMessageBox::Yes) {
+        s.tabbed = !s.tabbed;
+        if (!s.tabbed)
+            m_windows.closeAllButServer();
+    }
+    m_multipage->setChecked(s.tabbed);
+}
+
+void MainWindow::toggleWordWrap() {
+    Settings& s = m_client.settings();
+    s.wordwrap = m_wordWrap->isChecked();
+    for (int i = 0; i < m_stack->count(); ++i)
+        page(i)->view()->setLineWrapMode(s.wordwrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void MainWindow::clearScreen() {
+    // The channel list's grid arrives with the channel list itself.
+    if (ConversationWindow* window = m_windows.activeWindow())
+        window->clear();
+}
+
+void MainWindow::toggleAutoscroll() {
+    Settings& s = m_client.settings();
+    s.autoScroll = m_autoscroll->isChecked();
+    if (s.autoScroll && !m_windows.isChannelListActive())
+        if (ConversationPage* active = page(m_windows.activeIndex()))
+            active->view()->scrollToEndUnlessHeld();
+}
+
+void MainWindow::applyColours() {
+    for (int i = 0; i < m_stack->count(); ++i)
+        page(i)->applyScheme(m_client.settings());
 }
 
 void MainWindow::applyGeometry() {
@@ -129,6 +462,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::runCloseSequence() {
     m_closed = true;
     storeGeometry();
-    // A settings file that cannot be written never keeps the program open.
-    m_client.save();
+    m_client.shutdown();
 }

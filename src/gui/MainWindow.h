@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 class Client;
+class ConversationPage;
+class MultiRowTabBar;
+class QAction;
+class QActionGroup;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
+class QMenu;
+class QStackedWidget;
+class StatusSwatch;
+class WindowRegistry;
 
 // The frame: tab strip, input line, status bar and menus. It shows the
 // client's state and turns the user's actions into calls on the client.
@@ -24,22 +31,56 @@ public:
     void runDeferredStartup();
 
     QLabel* statusPanel(int index) const { return m_statusPanels.at(index); }
+    MultiRowTabBar* tabBar() const { return m_tabBar; }
+    ConversationPage* page(int index) const;
+    QLineEdit* inputLine() const { return m_input; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void createMenus();
+    void createTabMenus();
     void createStatusBar();
     void applyGeometry();
     void storeGeometry();
     void runCloseSequence();
 
+    // Following the window registry.
+    void addPage(int index);
+    void removePage(int index);
+    void movePage(int from, int to);
+    void showActive(int index);
+
+    // The user's actions.
+    void tabPressed(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void showTabMenu(int index, const QPoint& globalPos);
+    void showNickMenu(ConversationPage* page, const QPoint& globalPos);
+    void quoteIntoInput(const QByteArray& name);
+    void focusInputLine();
+    void toggleMultipage();
+    void toggleWordWrap();
+    void clearScreen();
+    void toggleAutoscroll();
+    void applyColours();
+    void openLog(const QByteArray& name);
+    bool logExists(const QByteArray& name) const;
+
     Client& m_client;
-    QTabWidget* m_tabs = nullptr;
-    QPlainTextEdit* m_serverView = nullptr;
+    WindowRegistry& m_windows;
+    MultiRowTabBar* m_tabBar = nullptr;
+    QStackedWidget* m_stack = nullptr;
     QLineEdit* m_input = nullptr;
     std::array<QLabel*, 5> m_statusPanels{};
+    StatusSwatch* m_swatch = nullptr;
+    QAction* m_multipage = nullptr;
+    QAction* m_wordWrap = nullptr;
+    QAction* m_autoscroll = nullptr;
+    QActionGroup* m_colourModes = nullptr;
+    QActionGroup* m_outputModes = nullptr;
+    QMenu* m_tabMenu = nullptr;
+    QMenu* m_nickMenu = nullptr;
+    bool m_followingRegistry = false;
     bool m_startupPending = true;
     bool m_closeWithoutQuestions = false;
     bool m_closed = false;

@@ -1,0 +1,56 @@
+#include "ConversationPage.h"
+
+#include "ConversationView.h"
+#include "NickListView.h"
+#include "config/Settings.h"
+#include "output/ColourClass.h"
+#include "output/ConversationWindow.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+QColor toColor(Rgb rgb) { return QColor::fromRgb(rgb); }
+} // namespace
+
+ConversationPage::ConversationPage(ConversationWindow* window, Settings& settings, QWidget* parent)
+    : QWidget(parent), m_window(window) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new ConversationView(this);
+    if (window->hasNickList()) {
+        m_splitter = new QSplitter(Qt::Horizontal, this);
+        m_splitter->setHandleWidth(2);
+        m_splitter->setChildrenCollapsible(false);
+        m_nickList = new NickListView(window->nickList(), m_splitter);
+        m_view->setParent(m_splitter);
+        m_splitter->addWidget(m_view);
+        m_splitter->addWidget(m_nickList);
+        m_view->setMinimumWidth(100);
+        m_nickList->setMinimumWidth(100);
+        m_splitter->setStretchFactor(0, 1);
+        m_splitter->setStretchFactor(1, 0);
+        m_splitter->setSizes({10000, settings.usersWidth});
+        connect(m_splitter, &QSplitter::splitterMoved, this,
+                [this] { emit nickListWidthChanged(m_nickList->width()); });
+        layout->addWidget(m_splitter);
+    } else {
+        layout->addWidget(m_view);
+    }
+    applyScheme(settings);
+
+    connect(window, &ConversationWindow::lineAppended, m_view, &ConversationView::appendOutputLine);
+    connect(window, &ConversationWindow::cleared, m_view, &ConversationView::clear);
+    connect(window, &ConversationWindow::scrollToEndRequested, m_view, &ConversationView::scrollToEndUnlessHeld);
+}
+
+void ConversationPage::applyScheme(const Settings& settings) {
+    const ColorScheme& scheme = settings.activeScheme;
+    m_view->setColours(schemeColour(scheme, ColourClass::Text), schemeBackground(scheme));
+    if (m_nickList) {
+        QPalette p = m_nickList->palette();
+        p.setColor(QPalette::Text, toColor(schemeColour(scheme, ColourClass::OtherText)));
+        p.setColor(QPalette::Base, toColor(schemeBackground(scheme)));
+        m_nickList->setPalette(p);
+    }
+}
