@@ -13,7 +13,7 @@ using ColorScheme = std::array<QByteArray, 20>;
 // Windows-1251 bytes. Loaded once at start, written once at exit.
 struct Settings {
     // [Main] — identity, server and connection
-    QByteArray nickname = "Quorvel";
+    QByteArray nickname = "Quorvel"; // at save: the nickname before an away nickname, when one is in effect
     QByteArray email = "quorvel@example.invalid";
     QByteArray realName = "Flubbit Dull";
     QByteArray pass; // decoded
@@ -91,9 +91,9 @@ struct Settings {
     int progressColor = 8388608;
     QByteArray fName = "Lucida Console";
     int fSize = 9;
-    QByteArray fStyle = "[B...]";
+    QByteArray fStyle = "[B...]"; // FontStyleString text, kept in the form FontStyleString::toString gives
     int fCharset = 1;
-    QByteArray language = "unknown";
+    QByteArray language = "unknown"; // empty: no language item checked, the stored value is left alone
 
     // window, tray, notifications, sound and logging
     int width = 610;
@@ -128,11 +128,11 @@ struct Settings {
     QByteArray logPath = "Logs\\";
 
     // [IRC-Servers]
-    int serverCount = 0;
+    int serverCount = 0; // as read (or 1 for the default entry); may differ from servers.size()
     int activeServer = 0;
     QList<QByteArray> servers;
     // [IRC-Channels]
-    int channelCount = 0;
+    int channelCount = 0; // as read (or 1 for the default entry); may differ from channels.size()
     int activeChannel = 0;
     QList<int> hotChannels;
     QList<QByteArray> channels;

@@ -1,0 +1,287 @@
+#include "IniFile.h"
+
+#include "text/Cp1251.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+QByteArray trimSpaces(const QByteArray& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && isSpace(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& path) : m_path(path) {}
+
+bool IniFile::load() {
+    m_lines.clear();
+    m_lfOnly = false;
+    QFile file(m_path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    setText(content);
+    return true;
+}
+
+void IniFile::setText(const QByteArray& content) {
+    m_lines.clear();
+    // The first line end decides the style the file keeps when written.
+    const qsizetype firstLf = content.indexOf('\n');
+    m_lfOnly = firstLf >= 0 && (firstLf == 0 || content.at(firstLf - 1) != '\r');
+    if (content.isEmpty())
+        return;
+    QList<QByteArray> rawLines = content.split('\n');
+    // A final line end leaves an empty piece that is no line of the file.
+    if (content.endsWith('\n'))
+        rawLines.removeLast();
+    for (QByteArray& raw : rawLines) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        m_lines.append(parseLine(raw));
+    }
+}
+
+QByteArray IniFile::text() const {
+    const QByteArray eol = m_lfOnly ? QByteArray("\n") : QByteArray("\r\n");
+    QByteArray out;
+    for (const Line& line : m_lines) {
+        out += line.raw;
+        out += eol;
+    }
+    return out;
+}
+
+bool IniFile::save() const {
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Set on the temporary file, so the renamed file never exists with a
+    // wider mode than this, whatever mode an older file had.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    const QByteArray content = text();
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+IniFile::Line IniFile::parseLine(const QByteArray& raw) {
+    Line line;
+    line.raw = raw;
+    const QByteArray trimmed = trimSpaces(raw);
+    if (trimmed.startsWith('[')) {
+        line.kind = LineKind::Section;
+        const qsizetype close = trimmed.indexOf(']');
+        line.name = trimSpaces(close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1));
+        return line;
+    }
+    if (trimmed.startsWith(';'))
+        return line;
+    const qsizetype eq = trimmed.indexOf('=');
+    if (eq <= 0)
+        return line;
+    line.kind = LineKind::Key;
+    line.name = trimSpaces(trimmed.left(eq));
+    line.value = trimSpaces(trimmed.mid(eq + 1));
+    return line;
+}
+
+qsizetype IniFile::findKey(const QByteArray& section, const QByteArray& key) const {
+    bool inSection = false;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        if (line.kind == LineKind::Section)
+            inSection = Cp1251::equalsIgnoreCase(line.name, section);
+        else if (inSection && line.kind == LineKind::Key && Cp1251::equalsIgnoreCase(line.name, key))
+            return i;
+    }
+    return -1;
+}
+
+bool IniFile::hasSection(const QByteArray& section) const {
+    for (const Line& line : m_lines) {
+        if (line.kind == LineKind::Section && Cp1251::equalsIgnoreCase(line.name, section))
+            return true;
+    }
+    return false;
+}
+
+QList<QByteArray> IniFile::keys(const QByteArray& section) const {
+    QList<QByteArray> names;
+    bool inSection = false;
+    for (const Line& line : m_lines) {
+        if (line.kind == LineKind::Section)
+            inSection = Cp1251::equalsIgnoreCase(line.name, section);
+        else if (inSection && line.kind == LineKind::Key)
+            names.append(line.name);
+    }
+    return names;
+}
+
+bool IniFile::hasKey(const QByteArray& section, const QByteArray& key) const {
+    return findKey(section, key) >= 0;
+}
+
+QByteArray IniFile::readString(const QByteArray& section, const QByteArray& key, const QByteArray& defaultValue) const {
+    const qsizetype i = findKey(section, key);
+    if (i < 0)
+        return defaultValue.left(MaxValueLength);
+    return m_lines.at(i).value.left(MaxValueLength);
+}
+
+bool IniFile::parseInteger(const QByteArray& text, int* value) {
+    if (text.isEmpty())
+        return false;
+    QByteArray digits;
+    bool hex = false;
+    if (text.size() > 2 && text.at(0) == '0' && (text.at(1) == 'x' || text.at(1) == 'X')) {
+        digits = text.mid(2);
+        hex = true;
+    } else if (text.at(0) == '$') {
+        digits = text.mid(1);
+        hex = true;
+    }
+    if (hex) {
+        if (digits.isEmpty() || digits.size() > 8)
+            return false;
+        quint32 result = 0;
+        for (char c : digits) {
+            const int d = hexDigit(c);
+            if (d < 0)
+                return false;
+            result = (result << 4) | quint32(d);
+        }
+        // Eight digits cover the full 32 bits; the top ones read as negative.
+        *value = static_cast<int>(result);
+        return true;
+    }
+    qsizetype pos = 0;
+    bool negative = false;
+    if (text.at(0) == '+' || text.at(0) == '-') {
+        negative = text.at(0) == '-';
+        pos = 1;
+    }
+    if (pos >= text.size())
+        return false;
+    qint64 result = 0;
+    for (; pos < text.size(); ++pos) {
+        const char c = text.at(pos);
+        if (c < '0' || c > '9')
+            return false;
+        result = result * 10 + (c - '0');
+        if (result > qint64(2147483648LL))
+            return false;
+    }
+    if (negative)
+        result = -result;
+    if (result > 2147483647LL)
+        return false;
+    *value = static_cast<int>(result);
+    return true;
+}
+
+int IniFile::readInteger(const QByteArray& section, const QByteArray& key, int defaultValue) const {
+    int value = 0;
+    return parseInteger(readString(section, key), &value) ? value : defaultValue;
+}
+
+bool IniFile::readBool(const QByteArray& section, const QByteArray& key, bool defaultValue) const {
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QByteArray IniFile::readBinary(const QByteArray& section, const QByteArray& key) const {
+    const QByteArray text = readString(section, key);
+    QByteArray bytes;
+    bytes.reserve(text.size() / 2);
+    for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
+        const int high = hexDigit(text.at(i));
+        const int low = hexDigit(text.at(i + 1));
+        // The bytes end at the first pair that is not hexadecimal.
+        if (high < 0 || low < 0)
+            break;
+        bytes.append(char(high * 16 + low));
+    }
+    return bytes;
+}
+
+void IniFile::writeString(const QByteArray& section, const QByteArray& key, const QByteArray& rawValue) {
+    // A line break inside a value would start a new line of the file and could
+    // plant keys or sections of its own; it is stored as a blank instead.
+    QByteArray value = rawValue;
+    value.replace('\r', ' ').replace('\n', ' ');
+    const qsizetype found = findKey(section, key);
+    if (found >= 0) {
+        Line& line = m_lines[found];
+        line.raw = line.name + '=' + value;
+        line.value = trimSpaces(value);
+        return;
+    }
+    const Line newLine = parseLine(key + '=' + value);
+    // After the last key of the first section of that name, or right after its
+    // header when it holds no key yet.
+    qsizetype insertAt = -1;
+    bool inSection = false;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        if (line.kind == LineKind::Section) {
+            if (insertAt >= 0)
+                break;
+            inSection = Cp1251::equalsIgnoreCase(line.name, section);
+            if (inSection)
+                insertAt = i + 1;
+        } else if (inSection && line.kind == LineKind::Key) {
+            insertAt = i + 1;
+        }
+    }
+    if (insertAt >= 0) {
+        m_lines.insert(insertAt, newLine);
+        return;
+    }
+    if (!m_lines.isEmpty() && !trimSpaces(m_lines.last().raw).isEmpty())
+        m_lines.append(parseLine(QByteArray()));
+    m_lines.append(parseLine('[' + section + ']'));
+    m_lines.append(newLine);
+}
+
+void IniFile::writeInteger(const QByteArray& section, const QByteArray& key, int value) {
+    writeString(section, key, QByteArray::number(value));
+}
+
+void IniFile::writeBool(const QByteArray& section, const QByteArray& key, bool value) {
+    writeString(section, key, value ? "1" : "0");
+}
+
+void IniFile::writeBinary(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+    writeString(section, key, value.toHex().toUpper());
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// An INI file with the behaviour of the Windows private-profile functions:
+// section and key names match without regard to case (Windows-1251 letters),
+// writing a key replaces its value in place or adds it at the end of its
+// section (the section is appended to the file when missing), and every other
+// line — comments, unknown keys, unknown sections — is kept as it stands.
+// Values are Windows-1251 bytes.
+//
+// The whole file is held in memory; load() reads it, the read and write calls
+// work on the memory copy, and save() writes it back in one piece.
+class IniFile {
+public:
+    // A value is read as at most this many characters.
+    static constexpr qsizetype MaxValueLength = 2047;
+
+    IniFile() = default;
+    explicit IniFile(const QString& path);
+
+    QString path() const { return m_path; }
+
+    // A missing file is an empty one. False only when an existing file cannot
+    // be read; the memory copy is then empty.
+    bool load();
+    // Writes to a temporary file in the same folder and renames it over the
+    // old one, so the old file stays whole when anything fails. The file gets
+    // mode 0600 (it holds passwords). A read-only file is not replaced.
+    bool save() const;
+
+    // The file's text as save() would write it. CR LF line ends unless the
+    // loaded text used LF.
+    QByteArray text() const;
+    void setText(const QByteArray& text);
+
+    bool hasSection(const QByteArray& section) const;
+    bool hasKey(const QByteArray& section, const QByteArray& key) const;
+    // The key names of every section of that name, in file order.
+    QList<QByteArray> keys(const QByteArray& section) const;
+
+    QByteArray readString(const QByteArray& section, const QByteArray& key,
+                          const QByteArray& defaultValue = QByteArray()) const;
+    // Decimal; "0x"/"0X" (with digits after it) and "$" hexadecimal. Anything
+    // that is not such an integer gives the default.
+    int readInteger(const QByteArray& section, const QByteArray& key, int defaultValue) const;
+    // An integer: 0 is false, any other value true.
+    bool readBool(const QByteArray& section, const QByteArray& key, bool defaultValue) const;
+    // Hexadecimal pairs, either case; half the text length, rounded down.
+    QByteArray readBinary(const QByteArray& section, const QByteArray& key) const;
+
+    void writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    void writeInteger(const QByteArray& section, const QByteArray& key, int value);
+    void writeBool(const QByteArray& section, const QByteArray& key, bool value);
+    // Two upper-case hexadecimal digits per byte.
+    void writeBinary(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+
+    // The integer rule on its own, for values that come from elsewhere.
+    static bool parseInteger(const QByteArray& text, int* value);
+
+private:
+    enum class LineKind { Other, Section, Key };
+    struct Line {
+        QByteArray raw;
+        LineKind kind = LineKind::Other;
+        QByteArray name;  // section or key name, trimmed
+        QByteArray value; // key value, trimmed
+    };
+
+    static Line parseLine(const QByteArray& raw);
+    qsizetype findKey(const QByteArray& section, const QByteArray& key) const;
+
+    QString m_path;
+    QList<Line> m_lines;
+    bool m_lfOnly = false;
+};

@@ -1,0 +1,90 @@
+#include "SettingsPaths.h"
+
+#include "FileNameSafe.h"
+#include "IniFile.h"
+#include "text/Cp1251.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Extension = from the last "." of the last path component on.
+QString withIniExtension(const QString& path) {
+    const qsizetype lastSeparator = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot > lastSeparator)
+        return path.left(dot) + QStringLiteral(".ini");
+    return path + QStringLiteral(".ini");
+}
+
+bool hasFolderPart(const QString& path) {
+    return path.contains(u'/') || path.contains(u'\\');
+}
+
+QByteArray normaliseFolder(const QByteArray& value, const QString& programFolder, const QByteArray& trailing) {
+    QByteArray path = Cp1251::trimmed(value);
+    while (!path.isEmpty() && trailing.contains(path.back()))
+        path.chop(1);
+    if (path.isEmpty())
+        return path;
+    path = FileNameSafe(path) + '\\';
+    const QString folder = SettingsPaths::toLocalPath(programFolder, path);
+    // Every missing level is made: a value like "C_\logs" names two levels.
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return QByteArray();
+    return path;
+}
+
+} // namespace
+
+QString SettingsPaths::defaultSettingsFile(const QString& exePath) {
+    return withIniExtension(exePath);
+}
+
+QString SettingsPaths::selectSettingsFile(const QStringList& arguments, const QString& exePath,
+                                          const QString& currentDir) {
+    const QString fallback = defaultSettingsFile(exePath);
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return fallback;
+    QString argument = arguments.first();
+    argument.replace(u'\\', u'/');
+    const QString candidate = QDir(currentDir).absoluteFilePath(withIniExtension(argument));
+    if (!QFileInfo(candidate).isFile())
+        return fallback;
+    const QString base = hasFolderPart(argument) ? QDir(currentDir).absoluteFilePath(argument)
+                                                 : QFileInfo(exePath).absoluteDir().filePath(argument);
+    return withIniExtension(base);
+}
+
+bool SettingsPaths::readOneInstance(const QString& exePath) {
+    IniFile ini(defaultSettingsFile(exePath));
+    ini.load();
+    return ini.readBool("Main", "OneInstance", true);
+}
+
+bool SettingsPaths::writeOneInstance(const QString& settingsFile, bool oneInstance) {
+    IniFile ini(settingsFile);
+    // An unreadable file is not replaced by one that holds only this key.
+    if (!ini.load())
+        return false;
+    ini.writeBool("Main", "OneInstance", oneInstance);
+    return ini.save();
+}
+
+QString SettingsPaths::toLocalPath(const QString& programFolder, const QByteArray& stored) {
+    QString path = Cp1251::toUnicode(stored);
+    path.replace(u'\\', u'/');
+    const bool absolute = path.startsWith(u'/') || (path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter());
+    if (absolute)
+        return path;
+    return QDir(programFolder).filePath(path);
+}
+
+QByteArray SettingsPaths::normaliseLogPath(const QByteArray& value, const QString& programFolder) {
+    return normaliseFolder(value, programFolder, "/\\");
+}
+
+QByteArray SettingsPaths::normalisePluginPath(const QByteArray& value, const QString& programFolder) {
+    return normaliseFolder(value, programFolder, "/\\.");
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Settings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class IniFile;
+
+// What loading needs from outside the file. Tests replace the computer name.
+struct SettingsEnvironment {
+    // Folder of the executable (or the per-user data folder standing in for
+    // it): LogPath and PluginPath are created below it.
+    QString programFolder;
+    // The computer's network name for the first-run nickname; empty when it
+    // cannot be had.
+    std::function<QByteArray()> computerName = &SettingsEnvironment::systemComputerName;
+    // FCharset when the file has none: 204 under a Russian system locale.
+    int defaultFCharset = SettingsEnvironment::systemFCharset();
+
+    static QByteArray systemComputerName();
+    static int systemFCharset();
+};
+
+// Reads every key into a Settings record and writes every written key back,
+// in the orders that matter where a value is applied through a menu item.
+class SettingsStore {
+public:
+    // A missing or unreadable file gives the defaults.
+    static Settings load(const QString& settingsFile, const SettingsEnvironment& environment);
+    static Settings load(const IniFile& ini, const SettingsEnvironment& environment);
+
+    // Reads the file as it is, writes every key into it and saves it in one
+    // piece, so unknown keys and the never-written keys survive. False when
+    // the old file cannot be read or the new one cannot be written; the old
+    // file is then left as it was.
+    static bool save(const QString& settingsFile, const Settings& settings);
+    static void write(IniFile& ini, const Settings& settings);
+
+    // First-run nickname: at most 15 characters of the computer name, trimmed.
+    static QByteArray firstRunNickname(const QByteArray& computerName);
+};
