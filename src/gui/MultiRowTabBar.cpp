@@ -90,7 +90,7 @@ void MultiRowTabBar::setTabsAtBottom(bool bottom) {
 }
 
 int MultiRowTabBar::tabWidth(const Tab& tab) const {
-    return kPadding + kIcon + 4 + fontMetrics().horizontalAdvance(tab.text) + kPadding;
+    return kPadding + kIcon + 4 + fontMetrics().horizontalAdvance(tab.text) + 4 + kPadding;
 }
 
 int MultiRowTabBar::rowHeight() const { return std::max(fontMetrics().height(), kIcon) + 8; }

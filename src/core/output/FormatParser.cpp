@@ -1,0 +1,117 @@
+#include "FormatParser.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+QByteArray dropControls(const QByteArray& line) {
+    QByteArray out;
+    out.reserve(line.size());
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) >= 0x20 || FormatParser::isCode(c))
+            out.append(c);
+    return out;
+}
+
+// 99 is how a code asks for the default colour.
+quint8 colourValue(int number) {
+    return number == 99 ? CharAttributes::DefaultColour : static_cast<quint8>(number);
+}
+
+// Reads one or two digits at text[i]; `i` ends on the last digit read.
+int readNumber(const QByteArray& text, qsizetype& i) {
+    int number = text[i] - '0';
+    if (i + 1 < text.size() && isDigit(text[i + 1]))
+        number = number * 10 + (text[++i] - '0');
+    return number;
+}
+
+// Calls output(character, attributes) for every displayed character of a line
+// whose control bytes other than the codes are already gone.
+template <typename Output> void scan(const QByteArray& text, Output output) {
+    CharAttributes current;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (text[i]) {
+        case FormatParser::Bold:
+            current.bold = !current.bold;
+            continue;
+        case FormatParser::Underline:
+            current.underline = !current.underline;
+            continue;
+        case FormatParser::Reverse:
+            current.reverse = !current.reverse;
+            continue;
+        case FormatParser::Plain:
+            current.plain = !current.plain;
+            continue;
+        case FormatParser::Colour:
+            if (i + 1 < n && isDigit(text[i + 1])) {
+                current.colourSet = true;
+                ++i;
+                current.foreground = colourValue(readNumber(text, i));
+                if (i + 2 < n && text[i + 1] == ',' && isDigit(text[i + 2])) {
+                    i += 2;
+                    current.background = colourValue(readNumber(text, i));
+                }
+            } else {
+                // A bare code ends the colour but keeps the numbers; what
+                // follows, even a ",", is ordinary text.
+                current.colourSet = false;
+            }
+            continue;
+        default:
+            output(text[i], current);
+        }
+    }
+}
+
+} // namespace
+
+CharAttributes ParsedLine::attributesAt(qsizetype index) const {
+    const auto after = std::upper_bound(spans.cbegin(), spans.cend(), index,
+                                        [](qsizetype i, const AttributeSpan& span) { return i < span.start; });
+    if (after == spans.cbegin())
+        return {};
+    const AttributeSpan& span = *(after - 1);
+    return index < span.start + span.length ? span.attributes : CharAttributes{};
+}
+
+bool FormatParser::isCode(char c) {
+    return c == Bold || c == Colour || c == Plain || c == Reverse || c == Underline;
+}
+
+ParsedLine FormatParser::parse(const QByteArray& line) {
+    ParsedLine out;
+    const QByteArray text = dropControls(line);
+    out.text.reserve(text.size());
+    scan(text, [&out](char c, const CharAttributes& attributes) {
+        if (out.spans.isEmpty() || out.spans.constLast().attributes != attributes)
+            out.spans.append({out.text.size(), 0, attributes});
+        ++out.spans.last().length;
+        out.text.append(c);
+    });
+    return out;
+}
+
+QByteArray FormatParser::strip(const QByteArray& line) {
+    QByteArray out;
+    const QByteArray text = dropControls(line);
+    out.reserve(text.size());
+    scan(text, [&out](char c, const CharAttributes&) { out.append(c); });
+    return out;
+}
+
+QByteArray StripCodes(const QByteArray& text) {
+    QByteArray colourOnly;
+    colourOnly.reserve(text.size());
+    for (const char c : text)
+        if (c != FormatParser::Bold && c != FormatParser::Plain && c != FormatParser::Reverse &&
+            c != FormatParser::Underline)
+            colourOnly.append(c);
+    return FormatParser::strip(colourOnly);
+}

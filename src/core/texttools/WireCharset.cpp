@@ -1,0 +1,175 @@
+#include "WireCharset.h"
+
+#include "text/Cp1251.h"
+
+#include <array>
+
+namespace {
+
+using Table = std::array<unsigned char, 256>;
+
+// The 64 basic Russian letters, А..Я then а..я, are numbered 0..63 here, in
+// Unicode order (U+0410 + n). Windows-1251 holds them at 0xC0 + n.
+constexpr int kLetterCount = 64;
+constexpr unsigned char kCp1251FirstLetter = 0xC0;
+
+// CP866: А..п are contiguous from 0x80, р..я sit after the line drawing.
+unsigned char cp866Letter(int n) {
+    return static_cast<unsigned char>(n < 48 ? 0x80 + n : 0xE0 + (n - 48));
+}
+
+// KOI8-R orders its letters after their Latin transliteration, lower case
+// at 0xC0 and upper case at 0xE0 (so that stripping the high bit leaves
+// readable Latin).
+unsigned char koi8rLetter(int n) {
+    static constexpr char16_t kOrder[] = u"юабцдефгхийклмнопярстужвьызшэщчъ";
+    const char16_t lower = char16_t(0x0430 + n % 32);
+    int position = 0;
+    while (kOrder[position] != lower)
+        ++position;
+    return static_cast<unsigned char>((n < 32 ? 0xE0 : 0xC0) + position);
+}
+
+// Mac Cyrillic: upper case from 0x80, а..ю already where Windows-1251 has
+// them; я alone was pushed to 0xDF.
+unsigned char macLetter(int n) {
+    if (n < 32)
+        return static_cast<unsigned char>(0x80 + n);
+    return n == 63 ? 0xDF : static_cast<unsigned char>(0xE0 + (n - 32));
+}
+
+unsigned char isoLetter(int n) {
+    return static_cast<unsigned char>(0xB0 + n);
+}
+
+// What Windows-1251 0x80..0xBF become in CP866: the character itself where
+// CP866 has it, a look-alike where one exists, '?' otherwise.
+constexpr std::array<unsigned char, 64> kCp866Punctuation = {
+    0x3F, 0x3F, 0x27, 0x3F, 0x22, 0x3A, 0xC5, 0xD8, 0x3F, 0x25, 0x3F, 0x3C, 0x3F, 0x3F, 0x3F, 0x3F, // 8x
+    0x3F, 0x27, 0x27, 0x22, 0x22, 0x07, 0x2D, 0x2D, 0x3F, 0x54, 0x3F, 0x3E, 0x3F, 0x3F, 0x3F, 0x3F, // 9x
+    0xFF, 0xF6, 0xF7, 0x3F, 0xFD, 0x3F, 0xB3, 0x15, 0xF0, 0x63, 0xF2, 0x3C, 0xBF, 0x2D, 0x52, 0xF4, // Ax
+    0xF8, 0x2B, 0x49, 0x69, 0x3F, 0xE7, 0x14, 0xFA, 0xF1, 0xFC, 0xF3, 0x3E, 0x3F, 0x3F, 0x3F, 0xF5, // Bx
+};
+
+Table identity() {
+    Table t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = static_cast<unsigned char>(b);
+    return t;
+}
+
+Table toCp1251(unsigned char (*letter)(int)) {
+    Table t = identity();
+    for (int n = 0; n < kLetterCount; ++n)
+        t[letter(n)] = static_cast<unsigned char>(kCp1251FirstLetter + n);
+    return t;
+}
+
+Table fromCp1251(unsigned char (*letter)(int)) {
+    Table t = identity();
+    for (int n = 0; n < kLetterCount; ++n)
+        t[kCp1251FirstLetter + n] = letter(n);
+    return t;
+}
+
+// Tables 1..8 in conversion-number order.
+const std::array<Table, 8>& tables() {
+    static const std::array<Table, 8> all = [] {
+        std::array<Table, 8> t{toCp1251(cp866Letter), toCp1251(koi8rLetter),   toCp1251(macLetter),
+                               toCp1251(isoLetter),   fromCp1251(cp866Letter), fromCp1251(koi8rLetter),
+                               fromCp1251(macLetter), fromCp1251(isoLetter)};
+        for (int i = 0; i < 64; ++i)
+            t[Cp1251ToCp866 - 1][0x80 + i] = kCp866Punctuation[i];
+        return t;
+    }();
+    return all;
+}
+
+QByteArray applyTable(const QByteArray& text, const Table& table) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = static_cast<char>(table[static_cast<unsigned char>(text[i])]);
+    return out;
+}
+
+// Strict UTF-8: stray continuation bytes, overlong forms, surrogates, values
+// past U+10FFFF and a sequence cut off by the end of the text all fail.
+bool decodeUtf8(const QByteArray& text, QByteArray& out) {
+    out.clear();
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        char32_t cp = 0;
+        int length = 0;
+        if (lead < 0x80) {
+            cp = lead;
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            cp = lead & 0x1F;
+            length = 2;
+        } else if ((lead & 0xF0) == 0xE0) {
+            cp = lead & 0x0F;
+            length = 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            cp = lead & 0x07;
+            length = 4;
+        } else {
+            return false;
+        }
+        if (length > n - i)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
+            return false;
+        if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+            return false;
+        bool ok = false;
+        const char b = Cp1251::fromUnicode(cp, &ok);
+        out.append(ok ? b : '?');
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray ConvertCharset(const QByteArray& text, int number) {
+    if (number >= Cp866ToCp1251 && number <= Cp1251ToIso8859_5)
+        return applyTable(text, tables()[number - 1]);
+    if (number == Utf8ToCp1251) {
+        QByteArray decoded;
+        if (!decodeUtf8(text, decoded) || decoded.isEmpty())
+            return text;
+        return decoded;
+    }
+    if (number == Cp1251ToUtf8)
+        return Cp1251::toUnicode(text).toUtf8();
+    return text;
+}
+
+QByteArray ConvertFromWire(const QByteArray& line, int encoding) {
+    if (encoding >= int(WireEncoding::Cp866) && encoding <= int(WireEncoding::Iso8859_5))
+        return ConvertCharset(line, encoding);
+    if (encoding == int(WireEncoding::Utf8))
+        return ConvertCharset(line, Utf8ToCp1251);
+    return line;
+}
+
+QByteArray ConvertToWire(const QByteArray& line, int encoding) {
+    if (encoding >= int(WireEncoding::Cp866) && encoding <= int(WireEncoding::Iso8859_5))
+        return ConvertCharset(line, encoding + 4);
+    if (encoding == int(WireEncoding::Utf8))
+        return ConvertCharset(line, Cp1251ToUtf8);
+    return line;
+}
+
+void SendEncoded(const QByteArray& line, int encoding, const std::function<void(const QByteArray&)>& sendLine) {
+    if (sendLine)
+        sendLine(ConvertToWire(line, encoding));
+}
