@@ -1,0 +1,20 @@
+#include "LineDispatch.h"
+
+#include "config/Settings.h"
+#include "irc/MessageHandler.h"
+#include "texttools/WireCharset.h"
+
+LineDispatch::LineDispatch(const Settings& settings, MessageHandler& handler, PrintFunction printLine)
+    : m_settings(settings), m_handler(handler), m_printLine(std::move(printLine)) {}
+
+void LineDispatch::dispatch(const QByteArray& wireLine) {
+    const MessageResult result = m_handler.handleLine(ConvertFromWire(wireLine, m_settings.encoding));
+    // Several windows only make sense with a tab per conversation; otherwise
+    // the one line the handler named stands for them all.
+    if (m_settings.tabbed && !result.outputList.isEmpty()) {
+        for (const TMStr& output : result.outputList)
+            m_printLine(output.window, output.line);
+    } else if (!result.displayLine.isEmpty()) {
+        m_printLine(result.windowName, result.displayLine);
+    }
+}

@@ -1,0 +1,58 @@
+#include "config/Settings.h"
+#include "irc/LineDispatch.h"
+#include "irc/MessageHandler.h"
+#include "notify/SoundEventPending.h"
+#include "plugins/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LineDispatchTest : public ::testing::Test {
+protected:
+    LineDispatchTest() {
+        settings.servers = {"irc.example.net:6667"};
+        settings.nickname = "me";
+    }
+
+    void dispatch(const QByteArray& line) {
+        MessageHandler handler(settings, sounds, plugins, [this](const QByteArray& sent) { this->sent << sent; });
+        LineDispatch(settings, handler, [this](const QByteArray& window, const QByteArray& text) {
+            printed << TMStr{window, text};
+        }).dispatch(line);
+    }
+
+    Settings settings;
+    SoundEventPending sounds;
+    PluginHost plugins;
+    QList<QByteArray> sent;
+    QList<TMStr> printed;
+};
+
+TEST_F(LineDispatchTest, PingIsAnsweredAndNothingIsShown) {
+    dispatch("PING :x");
+    EXPECT_EQ(sent, QList<QByteArray>{"PONG :x"});
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(LineDispatchTest, NumericIsPrintedInTheServerWindow) {
+    dispatch(":irc.example.net 001 me :Welcome");
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].window, QByteArray("irc.example.net"));
+    EXPECT_TRUE(printed[0].line.endsWith("Welcome")) << printed[0].line.constData();
+}
+
+TEST_F(LineDispatchTest, Utf8LineArrivesAsWindows1251) {
+    settings.encoding = 5;
+    dispatch(":irc.example.net 001 me :\xd0\x9f\xd1\x80\xd0\xb8"); // "При" in UTF-8
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].line.endsWith("\xcf\xf0\xe8")) << printed[0].line.toHex().constData();
+
+    settings.encoding = 0;
+    printed.clear();
+    dispatch(":irc.example.net 001 me :\xd0\x9f");
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].line.endsWith("\xd0\x9f"));
+}
+
+} // namespace
