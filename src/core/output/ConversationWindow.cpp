@@ -1,0 +1,35 @@
+#include "ConversationWindow.h"
+
+ConversationWindow::ConversationWindow(const QByteArray& name, int tabMark, bool withNickList, QObject* parent)
+    : QObject(parent), m_name(name), m_tabMark(tabMark) {
+    if (withNickList)
+        m_nickList = new NickList(this);
+}
+
+void ConversationWindow::appendLine(const OutputLine& line) {
+    // The paragraph break counts as one character; text beyond the limit is
+    // refused the way the rich-text control's own limit refuses it.
+    const qsizetype room = kTextLimit - m_textLength - (m_textLength > 0 ? 1 : 0);
+    if (room <= 0)
+        return;
+    if (line.text.size() <= room) {
+        m_textLength += line.text.size() + (m_textLength > 0 ? 1 : 0);
+        emit lineAppended(line);
+        return;
+    }
+    OutputLine cut;
+    cut.text = line.text.left(room);
+    for (OutputRun run : line.runs) {
+        if (run.start >= room)
+            break;
+        run.length = std::min(run.length, room - run.start);
+        cut.runs.append(run);
+    }
+    m_textLength += cut.text.size() + (m_textLength > 0 ? 1 : 0);
+    emit lineAppended(cut);
+}
+
+void ConversationWindow::clear() {
+    m_textLength = 0;
+    emit cleared();
+}

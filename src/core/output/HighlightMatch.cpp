@@ -1,0 +1,26 @@
+#include "HighlightMatch.h"
+
+#include "config/Settings.h"
+#include "output/FormatParser.h"
+#include "text/Cp1251.h"
+
+bool highlightMatch(const Settings& settings, const QByteArray& nick, const QByteArray& message) {
+    const bool inMessage = settings.highlightType == 0 || settings.highlightType == 1;
+    const bool inNick = settings.highlightType == 1 || settings.highlightType == 2;
+    QByteArray text = StripCodes(message);
+    QByteArray who = nick;
+    if (!settings.highlightCase) {
+        text = Cp1251::upper(text);
+        who = Cp1251::upper(who);
+    }
+    for (const QByteArray& stored : settings.highlight) {
+        QByteArray word = Cp1251::trimmed(stored);
+        if (word.isEmpty())
+            continue;
+        if (!settings.highlightCase)
+            word = Cp1251::upper(word);
+        if ((inMessage && text.contains(word)) || (inNick && who.contains(word)))
+            return true;
+    }
+    return false;
+}

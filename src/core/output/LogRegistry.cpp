@@ -1,0 +1,138 @@
+#include "LogRegistry.h"
+
+#include "config/FileNameSafe.h"
+#include "config/Settings.h"
+#include "text/Cp1251.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr char kCrLf[] = "\r\n";
+
+// A stored relative path ("Logs\", "#a\b.log") as components below a folder.
+// Empty components are dropped, and "." or ".." cannot climb anywhere.
+QString relativePath(const QByteArray& stored) {
+    QStringList parts;
+    for (QByteArray part : stored.split('\\')) {
+        if (part.isEmpty())
+            continue;
+        if (part == "." || part == "..")
+            part.fill('_');
+        parts.append(Cp1251::toUnicode(part));
+    }
+    return parts.join(u'/');
+}
+
+} // namespace
+
+LogRegistry::LogRegistry(Settings& settings, const QString& programFolder, Clock clock)
+    : m_settings(settings), m_programFolder(programFolder), m_clock(std::move(clock)) {}
+
+LogRegistry::~LogRegistry() = default;
+
+QDateTime LogRegistry::now() const {
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+QByteArray LogRegistry::dailyBaseName(const QDate& date) {
+    return date.toString(u"ddMMyyyy").toLatin1();
+}
+
+QByteArray LogRegistry::todayBaseName() const {
+    return dailyBaseName(now().date());
+}
+
+QString LogRegistry::logFolder() const {
+    QString folder = QDir(m_programFolder).path();
+    const QString sub = relativePath(m_settings.logPath);
+    if (!sub.isEmpty())
+        folder += u'/' + sub;
+    return folder + u'/';
+}
+
+QString LogRegistry::logFilePath(const QByteArray& fileName) const {
+    return logFolder() + relativePath(FileNameSafe(fileName));
+}
+
+bool LogRegistry::logFileExists(const QByteArray& fileName) const {
+    return QFileInfo(logFilePath(fileName)).isFile();
+}
+
+int LogRegistry::openLog(const QByteArray& fileName) {
+    const QByteArray name = FileNameSafe(fileName);
+    if (name.isEmpty())
+        return -1;
+    int index = -1;
+    for (size_t i = 0; i < m_logs.size() && index < 0; ++i)
+        if (Cp1251::equalsIgnoreCase(m_logs[i].name, name))
+            index = int(i);
+    if (index >= 0 && m_logs[size_t(index)].open)
+        return index;
+    if (index < 0) {
+        m_logs.push_back(TLog{false, name, nullptr});
+        index = int(m_logs.size()) - 1;
+    }
+    TLog& log = m_logs[size_t(index)];
+    if (!openFile(log)) {
+        log.file.reset();
+        log.open = false;
+        m_settings.saveLog = false;
+        return -1;
+    }
+    log.open = true;
+    return index;
+}
+
+bool LogRegistry::openFile(TLog& log) {
+    const QString path = logFolder() + relativePath(log.name);
+    log.file = std::make_unique<QFile>(path);
+    const bool existed = QFileInfo::exists(path);
+    if (existed) {
+        if (!log.file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return false;
+        if (log.file->write(kCrLf) != 2)
+            return false;
+    } else if (!log.file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return false;
+    }
+    const QDateTime stamp = now();
+    const QByteArray header =
+        "Log started: " + stamp.toString(u"dd.MM.yyyy").toLatin1() + ", " + stamp.toString(u"HH:mm:ss").toLatin1();
+    const QByteArray text = header + kCrLf + QByteArray(header.size(), '~') + kCrLf;
+    return log.file->write(text) == text.size();
+}
+
+void LogRegistry::writeLog(int index, const QByteArray& line) {
+    if (index < 0 || size_t(index) >= m_logs.size())
+        return;
+    TLog& log = m_logs[size_t(index)];
+    if (!log.open || !log.file)
+        return;
+    log.file->write(line + kCrLf);
+}
+
+void LogRegistry::logLine(const QByteArray& fileName, const QByteArray& line) {
+    const int index = openLog(fileName);
+    if (index >= 0)
+        writeLog(index, line);
+}
+
+void LogRegistry::closeLog(const QByteArray& fileName) {
+    const QByteArray name = FileNameSafe(fileName);
+    for (TLog& log : m_logs) {
+        if (Cp1251::equalsIgnoreCase(log.name, name)) {
+            if (log.open) {
+                log.file.reset();
+                log.open = false;
+            }
+            return;
+        }
+    }
+}
+
+void LogRegistry::closeAllLogs() {
+    m_logs.clear();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct Settings;
+
+// One log file opened in this run.
+struct TLog {
+    bool open = false;
+    QByteArray name; // after FileNameSafe, with ".log"
+    std::unique_ptr<QFile> file;
+};
+
+// The log files of the conversation windows, in opening order. Files live in
+// the log folder: the program folder followed by `LogPath`. Names come from
+// channels and nicks, that is from other people, so a name can lead into a
+// sub-folder ("\" is a separator) but never out of the log folder: a "." or
+// ".." component becomes "_" or "__". Files are created readable by their
+// owner only, since they hold private conversations.
+class LogRegistry {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // `settings.saveLog` is switched off when a log cannot be opened.
+    LogRegistry(Settings& settings, const QString& programFolder, Clock clock = {});
+    ~LogRegistry();
+
+    // `fileName` is a base name + ".log". Returns the record's index, or -1
+    // when the log cannot be opened (logging is then switched off).
+    int openLog(const QByteArray& fileName);
+    // Writes the line and CR LF; nothing for a record that is not open.
+    void writeLog(int index, const QByteArray& line);
+    // Opens (or reuses) and writes in one step.
+    void logLine(const QByteArray& fileName, const QByteArray& line);
+    // Closes the first record with that name (after the same character rule
+    // the opening applies), ignoring letter case.
+    void closeLog(const QByteArray& fileName);
+    void closeAllLogs();
+
+    const std::vector<TLog>& logs() const { return m_logs; }
+
+    // The daily log's base name for a date: "ddmmyyyy".
+    static QByteArray dailyBaseName(const QDate& date);
+    QByteArray todayBaseName() const;
+
+    // The log folder as it stands now (a trailing "/" included).
+    QString logFolder() const;
+    // Where the file of a "log" menu item (window or nick name + ".log")
+    // lies; the view opens it with the desktop's default program.
+    QString logFilePath(const QByteArray& fileName) const;
+    bool logFileExists(const QByteArray& fileName) const;
+
+private:
+    QDateTime now() const;
+    bool openFile(TLog& log);
+
+    Settings& m_settings;
+    QString m_programFolder;
+    Clock m_clock;
+    std::vector<TLog> m_logs;
+};

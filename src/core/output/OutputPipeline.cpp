@@ -1,0 +1,321 @@
+#include "OutputPipeline.h"
+
+#include "config/Settings.h"
+#include "output/ColourClass.h"
+#include "output/ColourMode.h"
+#include "output/ColourTag.h"
+#include "output/FormatParser.h"
+#include "output/FormatRenderer.h"
+#include "output/FrameState.h"
+#include "output/LogRegistry.h"
+#include "output/PopupDecision.h"
+#include "output/PopupNotifier.h"
+#include "output/SmileyPath.h"
+#include "output/Timestamp.h"
+#include "output/TrayBlinker.h"
+#include "output/WindowRegistry.h"
+#include "text/Cp1251.h"
+
+namespace {
+
+// Sets the printing flag for the length of one call, whichever way it ends.
+class PrintingScope {
+public:
+    explicit PrintingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~PrintingScope() { m_flag = false; }
+    PrintingScope(const PrintingScope&) = delete;
+    PrintingScope& operator=(const PrintingScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The nick of a chat line: after the first "<" up to the next ">" (from the
+// start without "<", to the end without ">").
+QByteArray chatNick(const QByteArray& line) {
+    const qsizetype open = line.indexOf('<');
+    const qsizetype from = open < 0 ? 0 : open + 1;
+    const qsizetype close = line.indexOf('>', from);
+    return line.mid(from, close < 0 ? -1 : close - from);
+}
+
+// "[" + name + "] " right after the four-character colour tag.
+bool hasBracketedName(const QByteArray& line, const QByteArray& name) {
+    return !name.isEmpty() && line.size() > 4 && line.at(4) == '[' && Cp1251::indexOfIgnoreCase(line, name) == 5;
+}
+
+// Inserts "[" + name + "] " after a leading timestamp of `stampLength`
+// characters (0: none).
+QByteArray withWindowPrefix(const QByteArray& text, qsizetype stampLength, const QByteArray& name) {
+    QByteArray out = text;
+    out.insert(std::min(stampLength, out.size()), '[' + name + "] ");
+    return out;
+}
+
+} // namespace
+
+OutputPipeline::OutputPipeline(Settings& settings, WindowRegistry& windows, LogRegistry& logs)
+    : m_settings(settings), m_windows(windows), m_logs(logs) {}
+
+QDateTime OutputPipeline::now() const {
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+bool OutputPipeline::inputLineEmpty() const {
+    return !m_frame || m_frame->isInputLineEmpty();
+}
+
+bool OutputPipeline::minimizedToTray() const {
+    return m_frame && m_frame->isMinimizedToTray();
+}
+
+bool OutputPipeline::foreground() const {
+    return !m_frame || m_frame->isForeground();
+}
+
+QByteArray OutputPipeline::timestamp() const {
+    return Timestamp::prefix(m_settings.timeMask, now());
+}
+
+void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn) {
+    PrintingScope printing(m_printing);
+    QByteArray line = lineIn;
+    const bool debug = m_settings.hackerMode;
+    const bool channel = WindowRegistry::isChannelName(name);
+
+    // Find the window.
+    int found = m_windows.findWindow(name);
+    if (!channel && m_settings.disablePrivate && !Cp1251::equalsIgnoreCase(name, m_windows.caption(0)))
+        return; // neither shown nor logged
+
+    int viewIndex = found;
+    int target = found;
+    bool intoActiveTab = false;
+    if (found < 0) {
+        target = 0;
+        viewIndex = 0;
+        if (m_settings.tabbed && !name.isEmpty()) {
+            if (channel || m_settings.autoPrivate) {
+                m_windows.createWindow(name);
+                target = viewIndex = m_windows.count() - 1;
+                if (!channel && m_settings.autoFocusPrivate) {
+                    if (inputLineEmpty()) {
+                        m_windows.setActiveIndex(target);
+                        m_windows.setCurrentTarget(m_windows.caption(target));
+                    } else {
+                        m_windows.setPendingPrivateTab(target);
+                    }
+                }
+            } else {
+                // Shown where the user is looking, but counted as a server line.
+                viewIndex = m_windows.activeIndex();
+                intoActiveTab = true;
+            }
+        }
+    }
+    ConversationWindow* view = m_windows.window(viewIndex);
+    if (!view)
+        return;
+    m_targetIndex = target;
+
+    if (m_settings.trayBlinking && !channel && target > 0 && m_tray && minimizedToTray())
+        m_tray->startTrayBlinking();
+    m_windows.markActivity(target);
+
+    // Strip the redundant target: a line in its own window need not name it.
+    // A Debug line is the raw protocol line and stays as it came.
+    QByteArray nick;
+    const bool stripRan = m_settings.tabbed && !intoActiveTab && !debug;
+    if (stripRan) {
+        nick = chatNick(line);
+        if (channel) {
+            if (hasBracketedName(line, name))
+                line.remove(4, name.size() + 3);
+        } else if (Cp1251::equalsIgnoreCase(nick, name)) {
+            const qsizetype blank = line.indexOf(' ');
+            if (blank >= 4)
+                line.remove(4, blank - 3);
+        }
+    }
+
+    if (view->textLength() > ConversationWindow::kClearThreshold)
+        view->clear();
+
+    int colourNumber = 0;
+    if (!debug) {
+        const ColourTag::Parsed tag = ColourTag::parse(line);
+        colourNumber = tag.colourNumber;
+        line = tag.rest;
+    }
+    if (line.isEmpty())
+        line = "   ";
+
+    m_lineStart = view->textLength();
+    const ColourMode mode = colourModeFromSetting(m_settings.colorScheme);
+    const ColorScheme& scheme = m_settings.activeScheme;
+    const Rgb lineColour =
+        debug ? schemeColour(scheme, ColourClass::Text) : FormatRenderer::lineColour(colourNumber, scheme, mode);
+
+    qsizetype stampLength = 0;
+    if (!debug && m_settings.timestamp) {
+        const QByteArray stamp = timestamp();
+        stampLength = stamp.size();
+        line.prepend(stamp);
+    }
+
+    // The plain text and what kind of line this is, for the popup.
+    QByteArray plain = debug ? line : FormatParser::strip(line);
+    QByteArray popupTitle = name;
+    LineKind kind = LineKind::Other;
+    if (stripRan && !nick.isEmpty()) {
+        const qsizetype at = m_settings.timestamp ? m_settings.timeMask.size() + 1 : 0;
+        const QByteArray tag = '<' + nick + '>';
+        if (plain.mid(at, tag.size()) == tag) {
+            plain = Cp1251::trimmed(plain.mid(at + tag.size()));
+            if (Cp1251::equalsIgnoreCase(nick, name)) {
+                kind = LineKind::PrivateMessage;
+            } else {
+                kind = LineKind::ChannelMessage;
+                popupTitle = nick + ' ' + name;
+            }
+        }
+    }
+    m_lastLineKind = kind;
+
+    const bool smileys = m_smileys && m_smileys->isLoaded() && target > 0 && kind != LineKind::Other;
+    OutputLine rendered;
+    if (debug) {
+        rendered = FormatRenderer::renderUnformatted(line, lineColour);
+    } else {
+        rendered =
+            FormatRenderer::renderLine(smileys ? m_smileys->blankOutCodes(line) : line, lineColour, scheme, mode);
+        if (smileys)
+            m_smileys->addPictures(line, rendered);
+    }
+    view->appendLine(rendered);
+    scrollAfterAppend(viewIndex);
+
+    // The log keeps what was appended, smiley codes as text, uncut.
+    const QByteArray logText = smileys ? FormatParser::strip(line) : rendered.text;
+    if (m_settings.saveLog) {
+        const bool serverLine = !m_settings.logServerWindow && Cp1251::equalsIgnoreCase(name, m_settings.serverHost());
+        if (!serverLine) {
+            if (m_settings.separateLogs) {
+                writeLog(name, logText);
+            } else {
+                const QByteArray caption = m_windows.caption(target);
+                writeLog(LogRegistry::dailyBaseName(now().date()), WindowRegistry::isChannelName(caption)
+                                                                       ? withWindowPrefix(logText, stampLength, caption)
+                                                                       : logText);
+            }
+        }
+    }
+
+    if (m_popups) {
+        PopupSituation situation;
+        situation.targetIndex = target;
+        situation.windowIsCurrent = Cp1251::equalsIgnoreCase(m_windows.caption(target), m_windows.currentTarget());
+        situation.channel = channel;
+        situation.minimizedToTray = minimizedToTray();
+        situation.foreground = foreground();
+        if (popupWanted(m_settings, situation)) {
+            PopupRequest request{popupTitle, plain, int(kind), std::nullopt};
+            if (m_settings.timestamp)
+                request.timeMask = m_settings.timeMask;
+            m_popups->showPopup(request);
+        }
+    }
+}
+
+void OutputPipeline::sendAndEcho(int windowIndex, const QByteArray& rawLine) {
+    PrintingScope printing(m_printing);
+    ConversationWindow* view = m_windows.window(windowIndex);
+    if (view && view->textLength() > ConversationWindow::kClearThreshold)
+        view->clear();
+
+    if (m_send)
+        m_send(m_convert ? m_convert(rawLine) : rawLine);
+    if (!view || !(rawLine.startsWith("PRIVMSG ") || rawLine.startsWith("NOTICE ")) || !m_formatEcho)
+        return;
+
+    const QByteArray& nick = m_settings.nickname;
+    const TMStr echo = m_formatEcho(':' + nick + '!' + nick + '@' + m_settings.email + ' ' + rawLine);
+    QByteArray line = echo.line;
+    if (line.isEmpty())
+        return;
+    const QByteArray active = m_windows.caption(m_windows.activeIndex());
+    if (hasBracketedName(line, active))
+        line.remove(4, active.size() + 3);
+
+    const bool debug = m_settings.hackerMode;
+    const ColourMode mode = colourModeFromSetting(m_settings.colorScheme);
+    const ColorScheme& scheme = m_settings.activeScheme;
+    const Rgb textColour = schemeColour(scheme, ColourClass::Text);
+    m_lineStart = view->textLength();
+
+    qsizetype stampLength = 0;
+    OutputLine rendered;
+    if (debug) {
+        rendered = FormatRenderer::renderUnformatted(line, textColour);
+    } else {
+        line.remove(0, 4);
+        if (m_settings.timestamp) {
+            const QByteArray stamp = timestamp();
+            stampLength = stamp.size();
+            line.prepend(stamp);
+        }
+        const bool smileys = m_smileys && m_smileys->isLoaded();
+        rendered =
+            FormatRenderer::renderLine(smileys ? m_smileys->blankOutCodes(line) : line, textColour, scheme, mode);
+        if (smileys)
+            m_smileys->addPictures(line, rendered);
+    }
+    view->appendLine(rendered);
+    scrollAfterAppend(windowIndex);
+
+    const QByteArray logText = !debug && m_smileys && m_smileys->isLoaded() ? FormatParser::strip(line) : rendered.text;
+    if (m_settings.saveLog) {
+        const QByteArray& target = m_windows.currentTarget();
+        if (m_settings.separateLogs) {
+            const QByteArray base = Cp1251::trimmed(target);
+            writeLog(base.isEmpty() ? echo.window : base, logText);
+        } else {
+            QByteArray logLine = logText;
+            if (!target.isEmpty() && logLine.mid(stampLength, 1) != "[")
+                logLine = withWindowPrefix(logLine, stampLength, target);
+            writeLog(LogRegistry::dailyBaseName(now().date()), logLine);
+        }
+    }
+}
+
+void OutputPipeline::writeLog(const QByteArray& baseName, const QByteArray& line) {
+    m_logs.logLine(baseName + ".log", line);
+}
+
+void OutputPipeline::scrollAfterAppend(int windowIndex) {
+    // Without a request the view keeps its position and does not follow.
+    if (!m_settings.autoScroll || m_scrollHold)
+        return;
+    if (ConversationWindow* w = m_windows.window(windowIndex))
+        w->requestScrollToEnd();
+    m_windows.focusInputLine();
+}
+
+void OutputPipeline::thumbTracked(int position) {
+    if (m_thumbPosition >= 0 && position < m_thumbPosition)
+        m_scrollHold = true;
+    m_thumbPosition = position;
+    if (foreground())
+        m_windows.focusInputLine();
+}
+
+void OutputPipeline::thumbReleased() {
+    m_scrollHold = false;
+    m_thumbPosition = -1;
+}
+
+void OutputPipeline::setAutoScroll(bool on) {
+    m_settings.autoScroll = on;
+    if (on && !m_windows.isChannelListActive())
+        scrollAfterAppend(m_windows.activeIndex());
+}

@@ -1,0 +1,172 @@
+#include "output/LogRegistry.h"
+#include "config/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+class LogRegistryTest : public ::testing::Test {
+protected:
+    LogRegistryTest() {
+        settings.saveLog = true;
+        settings.logPath = "Logs\\";
+        QDir(program.path()).mkpath("Logs");
+    }
+
+    LogRegistry makeRegistry() {
+        return LogRegistry(settings, program.path(), [this] { return clock; });
+    }
+
+    QString logFile(const QString& name) const { return program.path() + "/Logs/" + name; }
+
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir program;
+    Settings settings;
+    QDateTime clock{QDate(2024, 3, 5), QTime(14, 7, 9)};
+    const QByteArray header = "Log started: 05.03.2024, 14:07:09\r\n"
+                              "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n";
+};
+
+TEST_F(LogRegistryTest, NewFileGetsHeaderTildesAndOwnerOnlyMode) {
+    LogRegistry logs = makeRegistry();
+    logs.logLine("#chat.log", "<bob> hi");
+    logs.logLine("#chat.log", "<ann> \xEF\xF0\xE8\xE2\xE5\xF2"); // привет, written as the window's bytes
+    EXPECT_EQ(read(logFile("#chat.log")), header + "<bob> hi\r\n<ann> \xEF\xF0\xE8\xE2\xE5\xF2\r\n");
+
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(logFile("#chat.log")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(LogRegistryTest, ExistingFileGetsCrLfThenANewHeader) {
+    {
+        LogRegistry first = makeRegistry();
+        first.logLine("#chat.log", "one");
+    }
+    clock = clock.addDays(1);
+    LogRegistry second = makeRegistry(); // a later run
+    second.logLine("#chat.log", "two");
+    const QByteArray later = "Log started: 06.03.2024, 14:07:09\r\n"
+                             "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n";
+    EXPECT_EQ(read(logFile("#chat.log")), header + "one\r\n" + "\r\n" + later + "two\r\n");
+
+    // Closed and reopened within the run: the record is reused, a new header follows.
+    second.closeLog("#chat.log");
+    EXPECT_FALSE(second.logs().front().open);
+    second.logLine("#chat.log", "three");
+    EXPECT_EQ(second.logs().size(), 1u);
+    EXPECT_TRUE(read(logFile("#chat.log")).endsWith("two\r\n\r\n" + later + "three\r\n"));
+}
+
+TEST_F(LogRegistryTest, NameDifferingInCaseReusesTheOpenLog) {
+    LogRegistry logs = makeRegistry();
+    const int a = logs.openLog("#chat.log");
+    const int b = logs.openLog("#Chat.log");
+    EXPECT_EQ(a, b);
+    logs.writeLog(b, "x");
+    EXPECT_EQ(read(logFile("#chat.log")), header + "x\r\n");
+    EXPECT_FALSE(QFile::exists(logFile("#Chat.log")));
+}
+
+TEST_F(LogRegistryTest, FileNamesFollowTheCharacterRule) {
+    struct Case {
+        QByteArray name;
+        QString file;
+    };
+    const QList<Case> cases = {
+        {"a*b.log", "a_b.log"},
+        {"nick:with/odd?chars.log", "nick_with_odd_chars.log"},
+        {"#\xEA\xE0\xED\xE0\xEB.log", QString::fromUtf8("#канал.log")}, // a readable Cyrillic file name
+        {"05032024.log", "05032024.log"},
+    };
+    LogRegistry logs = makeRegistry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.constData());
+        logs.logLine(c.name, "line");
+        EXPECT_TRUE(QFile::exists(logFile(c.file)));
+        EXPECT_TRUE(logs.logFileExists(c.name)) << "the menu's log item finds it";
+        EXPECT_EQ(logs.logFilePath(c.name), logFile(c.file));
+    }
+    EXPECT_FALSE(logs.logFileExists("nobody.log"));
+    EXPECT_EQ(LogRegistry::dailyBaseName(QDate(2024, 3, 5)), "05032024");
+    EXPECT_EQ(logs.todayBaseName(), "05032024");
+}
+
+// Names come from the network: "\" leads into a sub-folder of the log folder,
+// and no "." or ".." component may climb out of it.
+TEST_F(LogRegistryTest, NamesNeverLeaveTheLogFolder) {
+    struct Case {
+        QByteArray name;
+        QString expectPath; // below the log folder
+    };
+    const QList<Case> cases = {
+        {"#a\\..\\..\\x.log", "#a/__/__/x.log"},
+        {"..\\x.log", "__/x.log"},
+        {".\\y.log", "_/y.log"},
+        {"\\z.log", "z.log"},
+        {"#sub\\\\w.log", "#sub/w.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.constData());
+        LogRegistry logs = makeRegistry();
+        EXPECT_EQ(logs.logFilePath(c.name), logFile(c.expectPath));
+        const QString folder = QFileInfo(logFile(c.expectPath)).path();
+        QDir().mkpath(folder);
+        settings.saveLog = true;
+        EXPECT_GE(logs.openLog(c.name), 0);
+        EXPECT_TRUE(QFile::exists(logFile(c.expectPath)));
+    }
+    EXPECT_FALSE(QFile::exists(program.path() + "/x.log"));
+    EXPECT_FALSE(QFile::exists(program.path() + "/../x.log"));
+    EXPECT_FALSE(QFile::exists(program.path() + "/y.log"));
+
+    // The stored folder setting gets the same treatment.
+    settings.logPath = "..\\..\\";
+    EXPECT_EQ(makeRegistry().logFolder(), program.path() + "/__/__/");
+}
+
+TEST_F(LogRegistryTest, FailureSwitchesLoggingOff) {
+    LogRegistry logs = makeRegistry();
+    EXPECT_EQ(logs.openLog("#missing\\sub.log"), -1) << "the sub-folder does not exist";
+    EXPECT_FALSE(settings.saveLog);
+    EXPECT_FALSE(QFile::exists(logFile("#missing")));
+    logs.writeLog(0, "nothing");
+
+    settings.saveLog = true;
+    settings.logPath = "Gone\\";
+    EXPECT_EQ(logs.openLog("#chat.log"), -1);
+    EXPECT_FALSE(settings.saveLog);
+    EXPECT_EQ(logs.openLog(""), -1);
+}
+
+TEST_F(LogRegistryTest, ClosingRules) {
+    LogRegistry logs = makeRegistry();
+    logs.openLog("#a.log");
+    logs.openLog("bob*.log");
+    logs.closeLog("#A.LOG");
+    EXPECT_FALSE(logs.logs().at(0).open);
+    // The window named with a replaced byte closes its own log too.
+    logs.closeLog("bob*.log");
+    EXPECT_FALSE(logs.logs().at(1).open);
+
+    // A log opened before LogPath changes stays where it is.
+    logs.openLog("#b.log");
+    settings.logPath = "";
+    logs.logLine("#b.log", "still here");
+    EXPECT_TRUE(read(logFile("#b.log")).endsWith("still here\r\n"));
+
+    logs.closeAllLogs();
+    EXPECT_TRUE(logs.logs().empty());
+    logs.logLine("#b.log", "now in the program folder");
+    EXPECT_TRUE(QFile::exists(program.path() + "/#b.log"));
+}
+
+} // namespace
