@@ -41,7 +41,7 @@ ConversationPage::ConversationPage(ConversationWindow* window, Settings& setting
 
     connect(window, &ConversationWindow::lineAppended, m_view, &ConversationView::appendOutputLine);
     connect(window, &ConversationWindow::cleared, m_view, &ConversationView::clear);
-    connect(window, &ConversationWindow::scrollToEndRequested, m_view, &ConversationView::scrollToEndUnlessHeld);
+    connect(window, &ConversationWindow::scrollToEndRequested, m_view, &ConversationView::scrollToEnd);
 }
 
 void ConversationPage::applyScheme(const Settings& settings) {

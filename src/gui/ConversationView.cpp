@@ -3,7 +3,6 @@
 #include "output/OutputLine.h"
 #include "text/Cp1251.h"
 
-#include <QApplication>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -41,15 +40,7 @@ void ConversationView::appendOutputLine(const OutputLine& line) {
     }
 }
 
-bool ConversationView::isScrollHeld() const {
-    return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) || verticalScrollBar()->isSliderDown();
-}
-
-void ConversationView::scrollToEndUnlessHeld() {
-    if (isScrollHeld())
-        return;
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-}
+void ConversationView::scrollToEnd() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
 
 void ConversationView::setColours(quint32 text, quint32 background) {
     QPalette p = palette();

@@ -12,9 +12,6 @@ public:
     explicit ConversationView(QWidget* parent = nullptr);
 
     void appendOutputLine(const OutputLine& line);
-    // Scrolls to the newest line unless the user holds the view still
-    // (Shift held, or the scroll bar thumb being dragged).
-    void scrollToEndUnlessHeld();
-    bool isScrollHeld() const;
+    void scrollToEnd();
     void setColours(quint32 text, quint32 background);
 };

@@ -6,6 +6,7 @@
 #include "NickListView.h"
 #include "StatusSwatch.h"
 #include "app/Client.h"
+#include "output/OutputPipeline.h"
 #include "output/StatusPanels.h"
 #include "output/TabStripInput.h"
 #include "output/WindowMenus.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QUrl>
@@ -78,8 +80,27 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
             [this](int from, int to) { m_windows.moveTab(from, to); });
     connect(m_tabBar, &MultiRowTabBar::contextMenuRequested, this, &MainWindow::showTabMenu);
 
+    m_client.output()->setFrameState(this);
+    // Holding Shift keeps every view where it is while lines arrive.
+    qApp->installEventFilter(this);
+
     applyColours();
     applyGeometry();
+}
+
+bool MainWindow::isInputLineEmpty() const { return m_input->text().isEmpty(); }
+
+bool MainWindow::isMinimizedToTray() const { return false; }
+
+bool MainWindow::isForeground() const { return isActiveWindow(); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift)
+            m_client.output()->setScrollHold(event->type() == QEvent::KeyPress);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 ConversationPage* MainWindow::page(int index) const {
@@ -203,6 +224,9 @@ void MainWindow::addPage(int index) {
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this, list] { m_windows.openPrivateWindow(list->selectedEntry()); });
     }
+    QScrollBar* thumb = page->view()->verticalScrollBar();
+    connect(thumb, &QScrollBar::sliderMoved, this, [this](int position) { m_client.output()->thumbTracked(position); });
+    connect(thumb, &QScrollBar::sliderReleased, this, [this] { m_client.output()->thumbReleased(); });
     m_stack->insertWidget(index, page);
     m_tabBar->insertTab(index, text(window->name()), window->tabMark());
 }
@@ -368,9 +392,7 @@ void MainWindow::toggleMultipage() {
                                               QMessageBox::Yes | QMessageBox::No);
     Settings& s = m_client.settings();
     if (answer == QMessageBox::Yes) {
-        s.tabbed = !s.tabbed;
-        if (!s.tabbed)
-            m_windows.closeAllButServer();
+        m_windows.setMultipageMode(!s.tabbed);
     }
     m_multipage->setChecked(s.tabbed);
 }
@@ -384,16 +406,11 @@ void MainWindow::toggleWordWrap() {
 
 void MainWindow::clearScreen() {
     // The channel list's grid arrives with the channel list itself.
-    if (ConversationWindow* window = m_windows.activeWindow())
-        window->clear();
+    m_windows.clearWindow(m_windows.activeIndex());
 }
 
 void MainWindow::toggleAutoscroll() {
-    Settings& s = m_client.settings();
-    s.autoScroll = m_autoscroll->isChecked();
-    if (s.autoScroll && !m_windows.isChannelListActive())
-        if (ConversationPage* active = page(m_windows.activeIndex()))
-            active->view()->scrollToEndUnlessHeld();
+    m_client.output()->setAutoScroll(m_autoscroll->isChecked());
 }
 
 void MainWindow::applyColours() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/FrameState.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -18,7 +20,7 @@ class WindowRegistry;
 
 // The frame: tab strip, input line, status bar and menus. It shows the
 // client's state and turns the user's actions into calls on the client.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public FrameState {
     Q_OBJECT
 public:
     explicit MainWindow(Client& client, QWidget* parent = nullptr);
@@ -35,8 +37,13 @@ public:
     ConversationPage* page(int index) const;
     QLineEdit* inputLine() const { return m_input; }
 
+    bool isInputLineEmpty() const override;
+    bool isMinimizedToTray() const override;
+    bool isForeground() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenus();

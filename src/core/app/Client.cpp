@@ -3,8 +3,12 @@
 #include "app/ProgramFolder.h"
 #include "config/SettingsPaths.h"
 #include "config/SettingsStore.h"
+#include "irc/LineDispatch.h"
+#include "irc/MessageHandler.h"
 #include "output/LogRegistry.h"
+#include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
+#include "texttools/WireCharset.h"
 
 #include <QDir>
 
@@ -13,6 +17,7 @@ Client::Client(QObject* parent) : QObject(parent), m_windows(new WindowRegistry(
         if (m_logs)
             m_logs->closeLog(fileName);
     });
+    m_windows->setSendLine([this](const QByteArray& line) { sendLine(line); });
 }
 
 Client::~Client() = default;
@@ -26,9 +31,27 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
     environment.programFolder = programFolder;
     m_settings = SettingsStore::load(m_settingsFile, environment);
     m_firstRun = m_settings.firstRun;
+
     m_logs = std::make_unique<LogRegistry>(m_settings, programFolder);
+    m_output = std::make_unique<OutputPipeline>(m_settings, *m_windows, *m_logs);
+    m_handler = std::make_unique<MessageHandler>(m_settings, m_sounds, m_plugins,
+                                                 [this](const QByteArray& line) { sendLine(line); });
+    m_dispatch = std::make_unique<LineDispatch>(
+        m_settings, *m_handler,
+        [this](const QByteArray& window, const QByteArray& line) { m_output->printLine(window, line); });
+    m_output->setSendLine([this](const QByteArray& line) { sendLine(line); });
+    m_output->setConvert([this](const QByteArray& line) { return ConvertToWire(line, m_settings.encoding); });
+    // The user's own message is shown as the server would have sent it back.
+    m_output->setEchoFormatter([this](const QByteArray& line) {
+        const MessageResult result = m_handler->handleLine(line);
+        return TMStr{result.windowName, result.displayLine};
+    });
     m_windows->createServerWindow(m_settings.serverHost());
 }
+
+void Client::dispatchServerLine(const QByteArray& wireLine) { m_dispatch->dispatch(wireLine); }
+
+void Client::sendLine(const QByteArray& line) { Q_UNUSED(line); }
 
 bool Client::save() { return SettingsStore::save(m_settingsFile, m_settings); }
 

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "config/Settings.h"
+#include "notify/SoundEventPending.h"
+#include "plugins/PluginHost.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
+class LineDispatch;
 class LogRegistry;
+class MessageHandler;
+class OutputPipeline;
 class WindowRegistry;
 
-// The program's state that outlives any window: the settings and where they
-// live. The main window shows it; the close sequence ends with save().
+// The program's state, which the main window shows: the settings and where
+// they live, the windows, the logs, the output pipeline and the handling of
+// server lines. Everything here runs without a screen.
 class Client : public QObject {
     Q_OBJECT
 public:
@@ -29,18 +34,24 @@ public:
     // written never keeps the program from ending.
     void shutdown();
 
-    // The tabs; the server window exists once load() has run.
-    WindowRegistry* windows() const { return m_windows; }
-    LogRegistry* logs() const { return m_logs.get(); }
-    // The log file of a window or nick name ("name" + ".log" in the log
-    // folder), empty when there is none.
-    QString logFileFor(const QByteArray& name) const;
     Settings& settings() { return m_settings; }
     const Settings& settings() const { return m_settings; }
     const QString& settingsFile() const { return m_settingsFile; }
     const QString& programFolder() const { return m_programFolder; }
     // The arguments after the first: each starts one more copy of the program.
     const QStringList& extraArguments() const { return m_extraArguments; }
+
+    // These exist once load() has run; the server window is tab 0.
+    WindowRegistry* windows() const { return m_windows; }
+    LogRegistry* logs() const { return m_logs.get(); }
+    OutputPipeline* output() const { return m_output.get(); }
+    SoundEventPending& sounds() { return m_sounds; }
+    // The log file of a window or nick name ("name" + ".log" in the log
+    // folder), empty when there is none.
+    QString logFileFor(const QByteArray& name) const;
+
+    // A line as it came from the server, still in the wire character set.
+    void dispatchServerLine(const QByteArray& wireLine);
 
     // The first run stays on until the first orderly exit.
     bool isFirstRun() const { return m_firstRun; }
@@ -55,11 +66,18 @@ public:
     static QString versionText() { return QStringLiteral("Quorvel v4.05"); }
 
 private:
+    void sendLine(const QByteArray& line);
+
     Settings m_settings;
-    WindowRegistry* m_windows = nullptr;
-    std::unique_ptr<LogRegistry> m_logs;
     QString m_settingsFile;
     QString m_programFolder;
     QStringList m_extraArguments;
     bool m_firstRun = false;
+    SoundEventPending m_sounds;
+    PluginHost m_plugins;
+    WindowRegistry* m_windows = nullptr;
+    std::unique_ptr<LogRegistry> m_logs;
+    std::unique_ptr<OutputPipeline> m_output;
+    std::unique_ptr<MessageHandler> m_handler;
+    std::unique_ptr<LineDispatch> m_dispatch;
 };
