@@ -1,0 +1,501 @@
+#include "IrcConnection.h"
+
+#include "irc/HostPort.h"
+#include "irc/TlsFingerprints.h"
+#include "text/Cp1251.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QStringList>
+#include <QTcpSocket>
+
+namespace {
+
+// Bounds on what is taken off the wire ahead of the line handler: beyond
+// them the socket is left unread and TCP slows the server down.
+constexpr qint64 kSocketBufferSize = 1 << 20;
+constexpr qsizetype kReaderBacklog = 1 << 20;
+constexpr qint64 kReadChunk = 64 * 1024;
+
+QByteArray newPingToken() {
+    QByteArray token(9, '0');
+    for (char& digit : token)
+        digit = char('0' + QRandomGenerator::global()->bounded(10));
+    return token;
+}
+
+} // namespace
+
+IrcConnection::IrcConnection(const Settings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings), m_sslConfiguration(QSslConfiguration::defaultConfiguration()) {
+    m_attemptTimer.setSingleShot(true);
+    connect(&m_attemptTimer, &QTimer::timeout, this, &IrcConnection::closeConnection);
+    connect(&m_reader, &LineReader::batchFinished, this, &IrcConnection::pullIntoReader);
+    connect(&m_reader, &LineReader::finished, this, &IrcConnection::readerFinished);
+    setReaderPriority(ReaderPriority::Lower);
+}
+
+IrcConnection::~IrcConnection() {
+    if (m_quitWait)
+        m_quitWait->quit();
+    if (m_lookupId >= 0)
+        QHostInfo::abortHostLookup(m_lookupId);
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+void IrcConnection::setReaderPriority(ReaderPriority priority) {
+    m_readerPriority = priority;
+    // A lower priority hands the window more turns between batches of lines.
+    m_reader.setBatchTime(std::chrono::milliseconds(priority == ReaderPriority::Lower ? 5 : 2));
+}
+
+QByteArray IrcConnection::activeServerEntry() const {
+    const int index = m_settings.activeServer;
+    return index >= 0 && index < m_settings.servers.size() ? m_settings.servers.at(index) : QByteArray();
+}
+
+void IrcConnection::connectOrDisconnect() {
+    // An attempt under way counts as a connection: the command ends it rather
+    // than starting a second one beside it.
+    if (m_connected || m_connecting || m_socket) {
+        m_quitRequested = true;
+        const quint64 generation = m_generation;
+        emit userDisconnected();
+        if (generation == m_generation)
+            closeConnection();
+        return;
+    }
+    startAttempt();
+}
+
+void IrcConnection::startAttempt() {
+    ++m_generation;
+    const quint64 generation = m_generation;
+    m_pingToken = newPingToken();
+    m_peerClosed = false;
+    emit statusTextChanged(m_texts.connecting);
+    if (generation != m_generation)
+        return;
+
+    const QByteArray entry = activeServerEntry();
+    m_serverHost = m_settings.serverHost();
+    m_useTls = m_settings.useSSL;
+    m_socksNegotiating = m_settings.enableSocks;
+    const QByteArray target = m_socksNegotiating ? ParseHostPort(m_settings.socksHost) : entry;
+    bool usable = splitHostPort(target, &m_targetHost, &m_targetPort);
+    if (usable && m_socksNegotiating)
+        usable = splitHostPort(entry, nullptr, &m_serverPort);
+    if (!usable)
+        return abandonAttempt();
+    // Asked for TLS, never fall back to plain text.
+    if (m_useTls && !QSslSocket::supportsSsl()) {
+        printMessage("TLS is not available", MessageKind::Failure);
+        if (generation == m_generation)
+            abandonAttempt();
+        return;
+    }
+
+    m_connecting = true;
+    setBusy(true);
+    if (generation != m_generation)
+        return;
+    // One deadline for the whole way to an open session: the TCP connect, the
+    // proxy's answers and the TLS handshake.
+    m_attemptTimer.start(m_connectTimeoutMs);
+
+    if (m_socksNegotiating && !readDottedIPv4(m_serverHost, &m_serverAddress)) {
+        m_lookupId =
+            QHostInfo::lookupHost(Cp1251::toUnicode(m_serverHost), this, [this, generation](const QHostInfo& info) {
+                if (generation != m_generation)
+                    return;
+                m_lookupId = -1;
+                m_serverAddress = {0, 0, 0, 0};
+                for (const QHostAddress& address : info.addresses()) {
+                    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+                        const quint32 value = address.toIPv4Address();
+                        m_serverAddress = {quint8(value >> 24), quint8(value >> 16), quint8(value >> 8), quint8(value)};
+                        break;
+                    }
+                }
+                openSocket();
+            });
+        return;
+    }
+    openSocket();
+}
+
+void IrcConnection::abandonAttempt() {
+    // Nothing was opened, so there is nothing to hand to the disconnection
+    // handling; only the status text goes back.
+    m_socksNegotiating = false;
+    emit statusTextChanged(m_texts.disconnected);
+}
+
+void IrcConnection::openSocket() {
+    if (m_useTls) {
+        m_sslSocket = new QSslSocket(this);
+        m_socket = m_sslSocket;
+        QSslConfiguration configuration = m_sslConfiguration;
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        m_sslSocket->setSslConfiguration(configuration);
+        // Through a proxy the socket's host is the proxy; the certificate
+        // must name the IRC server.
+        m_sslSocket->setPeerVerifyName(Cp1251::toUnicode(m_serverHost));
+        connect(m_sslSocket, &QSslSocket::encrypted, this, &IrcConnection::openSession);
+        connect(m_sslSocket, &QSslSocket::sslErrors, this, &IrcConnection::sslErrors);
+    } else {
+        m_socket = new QTcpSocket(this);
+        m_socket->setReadBufferSize(kSocketBufferSize);
+    }
+    connect(m_socket, &QAbstractSocket::stateChanged, this, &IrcConnection::socketStateChanged);
+    connect(m_socket, &QAbstractSocket::connected, this, &IrcConnection::socketConnected);
+    connect(m_socket, &QIODevice::readyRead, this, &IrcConnection::socketReadyRead);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &IrcConnection::socketError);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &IrcConnection::socketClosedByPeer);
+
+    const QString host = Cp1251::toUnicode(m_targetHost);
+    if (m_useTls && !m_socksNegotiating)
+        m_sslSocket->connectToHostEncrypted(host, m_targetPort);
+    else
+        m_socket->connectToHost(host, m_targetPort);
+}
+
+void IrcConnection::socketStateChanged(QAbstractSocket::SocketState state) {
+    if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
+        m_connecting = true;
+        setBusy(true);
+    }
+}
+
+void IrcConnection::socketConnected() {
+    m_connecting = false;
+    m_connected = true;
+    if (m_socksNegotiating) {
+        Socks5Handshake::Request request;
+        request.authenticate = m_settings.enableSocksAuth;
+        request.user = m_settings.socksUser;
+        request.password = m_settings.socksPass;
+        request.address = m_serverAddress;
+        request.port = m_serverPort;
+        m_socks = std::make_unique<Socks5Handshake>(request);
+        m_socks->start();
+        m_socket->write(m_socks->takeOutgoing());
+        return;
+    }
+    // With TLS the session opens once the handshake is through.
+    if (!m_useTls)
+        openSession();
+}
+
+void IrcConnection::socketReadyRead() {
+    if (!m_socket)
+        return;
+    if (m_quitWait) {
+        // Whatever the server says after QUIT only tells that it heard us.
+        if (!m_socket->readAll().isEmpty())
+            m_quitWait->quit();
+        return;
+    }
+    if (m_socksNegotiating) {
+        negotiate();
+        return;
+    }
+    pullIntoReader();
+}
+
+void IrcConnection::negotiate() {
+    if (!m_socks)
+        return;
+    if (m_socks->isFinished()) {
+        // A refusing proxy has nothing more to say that anybody reads.
+        m_socket->readAll();
+        return;
+    }
+    // Exactly the bytes each reply needs are taken: what follows the last
+    // one is the server's and stays in the socket for the line reader.
+    while (!m_socks->isFinished() && m_socks->bytesWanted() > 0 && m_socket->bytesAvailable() > 0) {
+        m_socks->feed(m_socket->read(m_socks->bytesWanted()));
+        const QByteArray outgoing = m_socks->takeOutgoing();
+        if (!outgoing.isEmpty())
+            m_socket->write(outgoing);
+    }
+    const quint64 generation = m_generation;
+    for (const Socks5Handshake::Message& message : m_socks->takeMessages()) {
+        printMessage(message.text, message.failure ? MessageKind::Failure : MessageKind::Success);
+        if (generation != m_generation)
+            return;
+    }
+    if (m_socks->state() == Socks5Handshake::State::Succeeded) {
+        m_socksNegotiating = false;
+        if (m_useTls)
+            m_sslSocket->startClientEncryption();
+        else
+            openSession();
+    } else if (m_socks->state() == Socks5Handshake::State::Failed) {
+        // The attempt is over, yet the proxy connection stays until the user
+        // disconnects, so its messages remain the last word.
+        m_attemptTimer.stop();
+    }
+}
+
+void IrcConnection::openSession() {
+    const quint64 generation = m_generation;
+    m_attemptTimer.stop();
+    m_sessionOpen = true;
+    emit soundRequested(kConnectSoundEvent);
+    if (generation != m_generation)
+        return;
+    setBusy(false);
+    if (generation != m_generation)
+        return;
+    emit connectCaptionChanged(m_texts.disconnectCaption);
+    if (generation != m_generation)
+        return;
+
+    if (!m_settings.pass.isEmpty() && !m_settings.nickServerPass && !SendLine("PASS " + m_settings.pass))
+        return;
+    if (!SendLine("NICK " + m_settings.nickname))
+        return;
+    if (!SendLine("USER " + m_settings.nickname + " \"" + m_settings.email + "\" \"" + m_serverHost +
+                  "\" :" + m_settings.realName))
+        return;
+    emit statusTextChanged(" " + activeServerEntry());
+    if (generation != m_generation)
+        return;
+    setReaderPriority(ReaderPriority::Lower);
+    emit connected();
+    if (generation != m_generation)
+        return;
+    pullIntoReader();
+}
+
+void IrcConnection::pullIntoReader() {
+    if (!m_socket || !m_sessionOpen || m_socksNegotiating || m_quitWait || m_peerClosed)
+        return;
+    while (m_reader.backlog() < kReaderBacklog && m_socket->bytesAvailable() > 0)
+        m_reader.append(m_socket->read(kReadChunk));
+}
+
+void IrcConnection::socketError(QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return socketClosedByPeer();
+    if (m_quitWait) {
+        m_quitWait->quit();
+        return;
+    }
+    if (m_socksNegotiating && m_socks) {
+        // A proxy that breaks off mid-handshake fails the step it was in.
+        m_socks->proxyClosed();
+        const quint64 generation = m_generation;
+        for (const Socks5Handshake::Message& message : m_socks->takeMessages()) {
+            printMessage(message.text, MessageKind::Failure);
+            if (generation != m_generation)
+                return;
+        }
+    }
+    closeConnection();
+}
+
+void IrcConnection::socketClosedByPeer() {
+    if (m_quitWait) {
+        m_quitWait->quit();
+        return;
+    }
+    if (m_peerClosed || !m_socket)
+        return;
+    if (!m_sessionOpen) {
+        if (m_socksNegotiating && m_socks) {
+            m_socks->proxyClosed();
+            const quint64 generation = m_generation;
+            for (const Socks5Handshake::Message& message : m_socks->takeMessages()) {
+                printMessage(message.text, MessageKind::Failure);
+                if (generation != m_generation)
+                    return;
+            }
+        }
+        closeConnection();
+        return;
+    }
+    // The server is gone; there is no need to wait for the watchdog. What it
+    // sent before closing (an ERROR line, say) is still handled, in order,
+    // and the disconnection handling follows at once after it.
+    m_peerClosed = true;
+    m_reader.append(m_socket->readAll());
+    m_reader.endOfInput();
+}
+
+void IrcConnection::readerFinished() {
+    if (m_peerClosed)
+        closeConnection();
+}
+
+void IrcConnection::sslErrors(const QList<QSslError>& errors) {
+    if (!m_sslSocket)
+        return;
+    if (!m_settings.sslVerify) {
+        m_sslSocket->ignoreSslErrors();
+        return;
+    }
+    const QSslCertificate certificate = m_sslSocket->peerCertificate();
+    const QByteArray digest = certificate.isNull() ? QByteArray() : certificate.digest(QCryptographicHash::Sha256);
+    if (TlsFingerprints::isListed(m_settings.sslFingerprints, digest)) {
+        m_sslSocket->ignoreSslErrors();
+        return;
+    }
+    QStringList reasons;
+    for (const QSslError& error : errors)
+        reasons.append(error.errorString());
+    reasons.removeDuplicates();
+    const QByteArray fingerprint = digest.isEmpty() ? QByteArray("none") : TlsFingerprints::display(digest);
+    const quint64 generation = m_generation;
+    printMessage("TLS certificate not trusted: " + Cp1251::fromUnicode(reasons.join(QStringLiteral("; "))) +
+                     "; SHA-256 fingerprint " + fingerprint + " (list it in SSLFingerprints to trust it)",
+                 MessageKind::Failure);
+    if (generation == m_generation)
+        closeConnection();
+}
+
+QByteArray IrcConnection::wireLine(const QByteArray& line) {
+    qsizetype end = 0;
+    while (end < line.size() && line[end] != '\r' && line[end] != '\n' && line[end] != '\0')
+        ++end;
+    // Whatever follows a line break would reach the server as a line of its
+    // own, so text taken from the network could smuggle in commands.
+    return line.left(end) + "\r\n";
+}
+
+bool IrcConnection::SendLine(const QByteArray& line) {
+    if (!m_socket || !m_sessionOpen || m_peerClosed)
+        return false;
+    const QByteArray bytes = wireLine(line);
+    if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->write(bytes) != bytes.size()) {
+        writeFailed();
+        return false;
+    }
+    return true;
+}
+
+void IrcConnection::writeFailed() {
+    // The socket goes at once, so nothing more is written or read; the rest
+    // of the handling waits until the caller, often a line handler halfway
+    // through its work, has returned.
+    dropSocket();
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            handleDisconnection();
+    });
+}
+
+void IrcConnection::QuitDisconnect() {
+    if (m_quitting && !m_quitWait && m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+        if (m_socket->bytesAvailable() > 0) {
+            m_socket->readAll();
+        } else {
+            QEventLoop loop;
+            QTimer deadline;
+            deadline.setSingleShot(true);
+            connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+            deadline.start(kQuitWaitMs);
+            const quint64 generation = m_generation;
+            QPointer<IrcConnection> self(this);
+            m_quitWait = &loop;
+            loop.exec();
+            if (!self)
+                return;
+            m_quitWait = nullptr;
+            // Closed meanwhile by somebody else, handling included.
+            if (generation != m_generation)
+                return;
+        }
+    }
+    closeConnection();
+}
+
+void IrcConnection::closeConnection() {
+    dropSocket();
+    handleDisconnection();
+}
+
+void IrcConnection::dropSocket() {
+    ++m_generation;
+    m_attemptTimer.stop();
+    if (m_lookupId >= 0) {
+        QHostInfo::abortHostLookup(m_lookupId);
+        m_lookupId = -1;
+    }
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        // Often called from inside one of the socket's own signals.
+        m_socket->deleteLater();
+        m_socket = nullptr;
+        m_sslSocket = nullptr;
+    }
+    m_socks.reset();
+    m_sessionOpen = false;
+    m_peerClosed = false;
+    m_reader.clear();
+    if (m_quitWait)
+        m_quitWait->quit();
+}
+
+void IrcConnection::handleDisconnection() {
+    const quint64 generation = m_generation;
+    const bool reconnect = !m_quitRequested && m_settings.reconnect;
+    m_registrationPending = true;
+    m_connected = false;
+    m_connecting = false;
+    m_socksNegotiating = false;
+    // After QUIT the flag outlives this handling, so the disconnection that
+    // ends the quit itself starts no countdown either.
+    if (!m_quitting)
+        m_quitRequested = false;
+
+    // Each signal may start a new attempt; the rest of the old handling must
+    // not then undo it.
+    emit soundRequested(kDisconnectSoundEvent);
+    if (generation != m_generation)
+        return;
+    emit disconnected();
+    if (generation != m_generation)
+        return;
+    emit statusTextChanged(m_texts.disconnected);
+    if (generation != m_generation)
+        return;
+    // The busy cursor goes with the attempt, however the attempt ended.
+    setBusy(false);
+    if (generation != m_generation)
+        return;
+    emit connectCaptionChanged(m_texts.connectCaption);
+    if (generation != m_generation)
+        return;
+    emit serverMessage(m_texts.disconnectedNotice, MessageKind::Failure);
+    if (generation != m_generation)
+        return;
+    if (reconnect) {
+        emit reconnectRequested();
+        if (generation != m_generation)
+            return;
+    }
+    emit disconnectionHandled();
+}
+
+void IrcConnection::setBusy(bool busy) {
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
+}
+
+void IrcConnection::printMessage(const QByteArray& message, MessageKind kind) {
+    emit serverMessage("***" + message + "***", kind);
+}

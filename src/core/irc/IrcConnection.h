@@ -1,0 +1,173 @@
+#pragma once
+
+#include "config/Settings.h"
+#include "irc/LineReader.h"
+#include "irc/Socks5Handshake.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+#include <memory>
+
+class QEventLoop;
+class QTcpSocket;
+class QSslSocket;
+
+// The one connection to the IRC server: directly, through a SOCKS5 proxy,
+// with or without TLS. Everything runs on the main thread, driven by socket
+// events; no call blocks. Received lines go, in order and one at a time, to
+// the line handler; every protocol line goes out through SendLine().
+//
+// The connection reads the settings it is given at each attempt, so changes
+// made between attempts apply to the next one.
+class IrcConnection : public QObject {
+    Q_OBJECT
+public:
+    enum class ReaderPriority { Lower, Lowest };
+    // Failures show in the ">400-Code" colour, successes in "200-299-Code".
+    enum class MessageKind { Failure, Success };
+    Q_ENUM(ReaderPriority)
+    Q_ENUM(MessageKind)
+
+    // Texts a language file may replace (status bar texts keep their blank).
+    struct Texts {
+        QByteArray connecting = " Connecting...";
+        QByteArray disconnected = " Disconnected";
+        QByteArray connectCaption = "Connect";
+        QByteArray disconnectCaption = "Disconnect";
+        QByteArray disconnectedNotice = "***DISCONNECTED***";
+    };
+
+    static constexpr int kConnectTimeoutMs = 15000;
+    static constexpr int kQuitWaitMs = 3000;
+    // Sound event numbers.
+    static constexpr int kConnectSoundEvent = 16;
+    static constexpr int kDisconnectSoundEvent = 17;
+
+    explicit IrcConnection(const Settings& settings, QObject* parent = nullptr);
+    ~IrcConnection() override;
+
+    // The Connect/Disconnect command: ends the connection (or the attempt
+    // under way) as the user's choice, otherwise starts an attempt. Cancelling
+    // a reconnect countdown first is the caller's business.
+    void connectOrDisconnect();
+    // Closes the socket, if any, and always runs the disconnection handling.
+    void closeConnection();
+    // With quitting set, waits up to three seconds for the server's answer to
+    // QUIT (discarding it) while the event loop runs; then closes.
+    void QuitDisconnect();
+    // Writes one protocol line followed by CR LF, unconverted. The line is cut
+    // at its first CR, LF or NUL. False when nothing could be written: no
+    // session is open yet (also while a proxy or TLS handshake runs), or the
+    // write failed, which closes the connection and runs the disconnection
+    // handling on the next turn of the event loop.
+    bool SendLine(const QByteArray& line);
+    // The bytes SendLine() puts on the wire for `line`.
+    static QByteArray wireLine(const QByteArray& line);
+
+    void setLineHandler(LineReader::LineHandler handler) { m_reader.setLineHandler(std::move(handler)); }
+    void setTexts(const Texts& texts) { m_texts = texts; }
+    const Texts& texts() const { return m_texts; }
+    // The TLS configuration every attempt starts from (trusted authorities,
+    // protocols); peer verification is set by the settings.
+    void setSslConfiguration(const QSslConfiguration& configuration) { m_sslConfiguration = configuration; }
+    void setConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
+
+    bool isConnected() const { return m_connected; }
+    bool isConnecting() const { return m_connecting; }
+    bool isSocksNegotiating() const { return m_socksNegotiating; }
+    // Registration lines are out; SendLine() writes.
+    bool isSessionOpen() const { return m_sessionOpen; }
+    bool isQuitRequested() const { return m_quitRequested; }
+    void setQuitRequested(bool on) { m_quitRequested = on; }
+    bool isQuitting() const { return m_quitting; }
+    void setQuitting(bool on) { m_quitting = on; }
+    bool isRegistrationPending() const { return m_registrationPending; }
+    void setRegistrationPending(bool on) { m_registrationPending = on; }
+    ReaderPriority readerPriority() const { return m_readerPriority; }
+    void setReaderPriority(ReaderPriority priority);
+    // Nine decimal digits, drawn anew at every attempt.
+    const QByteArray& pingToken() const { return m_pingToken; }
+
+signals:
+    void statusTextChanged(const QByteArray& text);
+    void connectCaptionChanged(const QByteArray& caption);
+    // The busy-with-background-work cursor on or off.
+    void busyChanged(bool busy);
+    // One line for the server window, "***" + message + "***", without its
+    // colour tag.
+    void serverMessage(const QByteArray& text, IrcConnection::MessageKind kind);
+    void soundRequested(int event);
+    // The session is open and the registration lines are out.
+    void connected();
+    // Start of the disconnection handling: close all but the server tab,
+    // forget the current target, stop the keep-alive.
+    void disconnected();
+    // The connection ended without the user asking and Reconnect is on.
+    void reconnectRequested();
+    // End of the disconnection handling: close the logs.
+    void disconnectionHandled();
+    // The user ended the connection with the Disconnect command.
+    void userDisconnected();
+
+private:
+    void startAttempt();
+    void abandonAttempt();
+    void openSocket();
+    void openSession();
+    void socketStateChanged(QAbstractSocket::SocketState state);
+    void socketConnected();
+    void socketReadyRead();
+    void socketError(QAbstractSocket::SocketError error);
+    void socketClosedByPeer();
+    void sslErrors(const QList<QSslError>& errors);
+    void negotiate();
+    void pullIntoReader();
+    void readerFinished();
+    void writeFailed();
+    void dropSocket();
+    void handleDisconnection();
+    void setBusy(bool busy);
+    void printMessage(const QByteArray& message, MessageKind kind);
+    QByteArray activeServerEntry() const;
+
+    const Settings& m_settings;
+    Texts m_texts;
+    QSslConfiguration m_sslConfiguration;
+    int m_connectTimeoutMs = kConnectTimeoutMs;
+
+    QTcpSocket* m_socket = nullptr;
+    QSslSocket* m_sslSocket = nullptr; // the same object when TLS is used
+    std::unique_ptr<Socks5Handshake> m_socks;
+    LineReader m_reader;
+    QTimer m_attemptTimer;
+    QEventLoop* m_quitWait = nullptr;
+    int m_lookupId = -1;
+    // Bumped whenever a socket is dropped or an attempt starts, so late
+    // callbacks and nested signal handlers can tell they are stale.
+    quint64 m_generation = 0;
+
+    // Where the attempt goes.
+    QByteArray m_targetHost;
+    quint16 m_targetPort = 0;
+    QByteArray m_serverHost;
+    quint16 m_serverPort = 0;
+    IPv4Address m_serverAddress{0, 0, 0, 0};
+    bool m_useTls = false;
+
+    bool m_connected = false;
+    bool m_connecting = false;
+    bool m_socksNegotiating = false;
+    bool m_sessionOpen = false;
+    bool m_peerClosed = false;
+    bool m_quitRequested = false;
+    bool m_quitting = false;
+    bool m_registrationPending = true;
+    bool m_busy = false;
+    ReaderPriority m_readerPriority = ReaderPriority::Lower;
+    QByteArray m_pingToken;
+};
