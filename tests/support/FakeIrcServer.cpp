@@ -15,6 +15,8 @@ FakeIrcServer::~FakeIrcServer() {
     // destroyed object.
     for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
         socket->disconnect(this);
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>())
+        socket->disconnect(this);
 }
 
 bool FakeIrcServer::listen() {
