@@ -7,9 +7,10 @@ packages=(
     qt6-base-dev libssl-dev openssl
     libgtest-dev googletest
 )
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(ngircd microsocks)
-fi
+case "${1:-}" in
+--tests) packages+=(ngircd microsocks) ;;
+--demo) packages+=(ngircd) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "NickListView.h"
 #include "StatusSwatch.h"
 #include "app/Client.h"
+#include "irc/IrcConnection.h"
 #include "output/OutputPipeline.h"
 #include "output/StatusPanels.h"
 #include "output/TabStripInput.h"
@@ -112,6 +113,13 @@ void MainWindow::createMenus() {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
+    IrcConnection* connection = m_client.connection();
+    QAction* connectItem = file->addAction(text(connection->texts().connectCaption));
+    connectItem->setObjectName(QStringLiteral("Connect1"));
+    connect(connectItem, &QAction::triggered, connection, &IrcConnection::connectOrDisconnect);
+    connect(connection, &IrcConnection::connectCaptionChanged, connectItem,
+            [connectItem](const QByteArray& caption) { connectItem->setText(text(caption)); });
+    file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Exit1"));
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -195,7 +203,17 @@ void MainWindow::createStatusBar() {
         bar->addWidget(panel);
         m_statusPanels[i] = panel;
     }
-    m_statusPanels[1]->setText(QStringLiteral(" Disconnected"));
+    IrcConnection* connection = m_client.connection();
+    m_statusPanels[1]->setText(text(connection->texts().disconnected));
+    connect(connection, &IrcConnection::statusTextChanged, m_statusPanels[1],
+            [this](const QByteArray& status) { m_statusPanels[1]->setText(text(status)); });
+    connect(connection, &IrcConnection::busyChanged, this, [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+    });
     m_swatch->setColours(m_client.settings().foreColor, m_client.settings().backColor);
 }
 
@@ -441,8 +459,9 @@ void MainWindow::runDeferredStartup() {
     if (!m_startupPending)
         return;
     m_startupPending = false;
-    // The Options dialog of the first run and the automatic connection join
-    // this sequence as they arrive.
+    // The Options dialog of the first run joins this sequence with the dialog.
+    if (m_client.settings().autoConnect)
+        m_client.connection()->connectOrDisconnect();
 }
 
 void MainWindow::wakeUp() {

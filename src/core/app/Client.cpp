@@ -3,16 +3,36 @@
 #include "app/ProgramFolder.h"
 #include "config/SettingsPaths.h"
 #include "config/SettingsStore.h"
+#include "irc/IrcConnection.h"
 #include "irc/LineDispatch.h"
 #include "irc/MessageHandler.h"
+#include "output/ColourClass.h"
+#include "output/ColourTag.h"
 #include "output/LogRegistry.h"
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
 #include "texttools/WireCharset.h"
 
 #include <QDir>
+#include <QSslSocket>
 
-Client::Client(QObject* parent) : QObject(parent), m_windows(new WindowRegistry(m_settings, this)) {
+Client::Client(QObject* parent)
+    : QObject(parent), m_windows(new WindowRegistry(m_settings, this)), m_connection(new IrcConnection(m_settings, this)) {
+    m_connection->setLineHandler([this](const QByteArray& line) { dispatchServerLine(line); });
+    connect(m_connection, &IrcConnection::serverMessage, this,
+            [this](const QByteArray& text, IrcConnection::MessageKind kind) {
+                printServerMessage(text, kind == IrcConnection::MessageKind::Failure);
+            });
+    connect(m_connection, &IrcConnection::soundRequested, this,
+            [this](int event) { m_sounds.request(static_cast<SoundEvent>(event)); });
+    connect(m_connection, &IrcConnection::disconnected, this, [this] {
+        m_windows->closeAllButServer();
+        m_windows->setCurrentTarget({});
+    });
+    connect(m_connection, &IrcConnection::disconnectionHandled, this, [this] {
+        if (m_logs)
+            m_logs->closeAllLogs();
+    });
     m_windows->setCloseLog([this](const QByteArray& fileName) {
         if (m_logs)
             m_logs->closeLog(fileName);
@@ -51,11 +71,34 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
 
 void Client::dispatchServerLine(const QByteArray& wireLine) { m_dispatch->dispatch(wireLine); }
 
-void Client::sendLine(const QByteArray& line) { Q_UNUSED(line); }
+void Client::sendLine(const QByteArray& line) { m_connection->SendLine(line); }
+
+void Client::printServerMessage(const QByteArray& text, bool failure) {
+    if (!m_output)
+        return;
+    const ColourClass colour = failure ? ColourClass::Code400AndUp : ColourClass::Code200To299;
+    m_output->printLine(m_settings.serverHost(), ColourTag::make(m_settings.activeScheme, colour) + text);
+}
+
+bool Client::isTlsAvailable() { return QSslSocket::supportsSsl(); }
+
+void Client::leaveServer() {
+    if (!m_connection->isConnected() || m_connection->isSocksNegotiating())
+        return;
+    if (m_settings.allowQuitMessage) {
+        m_connection->setQuitRequested(true);
+        m_connection->SendLine("QUIT :" + m_settings.quitMessage);
+    }
+    // Waits up to 3 s for the server's goodbye while the interface runs.
+    m_connection->setQuitting(m_settings.allowQuitMessage);
+    m_connection->QuitDisconnect();
+    m_connection->setQuitting(false);
+}
 
 bool Client::save() { return SettingsStore::save(m_settingsFile, m_settings); }
 
 void Client::shutdown() {
+    leaveServer();
     m_windows->closeAllButServer();
     save();
     if (m_logs)
@@ -68,7 +111,7 @@ QString Client::logFileFor(const QByteArray& name) const {
     return m_logs->logFilePath(name + ".log");
 }
 
-bool Client::isConnectionActive() const { return false; }
+bool Client::isConnectionActive() const { return m_connection->isConnected() || m_connection->isConnecting(); }
 
 bool Client::needsExitConfirmation() const { return m_settings.confirmExit && isConnectionActive(); }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 
+class IrcConnection;
 class LineDispatch;
 class LogRegistry;
 class MessageHandler;
@@ -46,6 +47,9 @@ public:
     LogRegistry* logs() const { return m_logs.get(); }
     OutputPipeline* output() const { return m_output.get(); }
     SoundEventPending& sounds() { return m_sounds; }
+    IrcConnection* connection() const { return m_connection; }
+    // Whether this build can speak TLS at all.
+    static bool isTlsAvailable();
     // The log file of a window or nick name ("name" + ".log" in the log
     // folder), empty when there is none.
     QString logFileFor(const QByteArray& name) const;
@@ -67,6 +71,8 @@ public:
 
 private:
     void sendLine(const QByteArray& line);
+    void printServerMessage(const QByteArray& text, bool failure);
+    void leaveServer();
 
     Settings m_settings;
     QString m_settingsFile;
@@ -76,6 +82,7 @@ private:
     SoundEventPending m_sounds;
     PluginHost m_plugins;
     WindowRegistry* m_windows = nullptr;
+    IrcConnection* m_connection = nullptr;
     std::unique_ptr<LogRegistry> m_logs;
     std::unique_ptr<OutputPipeline> m_output;
     std::unique_ptr<MessageHandler> m_handler;

@@ -3,6 +3,7 @@
 #include "text/Cp1251.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -41,10 +42,16 @@ bool IniFile::load() {
     QFile file(m_path);
     if (!file.exists())
         return true;
+    // A folder, a pipe or a device is no settings file; a pipe would also
+    // block the start for good.
+    if (!QFileInfo(m_path).isFile())
+        return false;
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // One byte more than allowed tells a file that is too large, without
+    // trusting the size it reports.
+    const QByteArray content = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > MaxFileSize)
         return false;
     setText(content);
     return true;
@@ -147,6 +154,18 @@ QList<QByteArray> IniFile::keys(const QByteArray& section) const {
             names.append(line.name);
     }
     return names;
+}
+
+QList<std::pair<QByteArray, QByteArray>> IniFile::entries(const QByteArray& section) const {
+    QList<std::pair<QByteArray, QByteArray>> found;
+    bool inSection = false;
+    for (const Line& line : m_lines) {
+        if (line.kind == LineKind::Section)
+            inSection = Cp1251::equalsIgnoreCase(line.name, section);
+        else if (inSection && line.kind == LineKind::Key)
+            found.append({line.name, line.value.left(MaxValueLength)});
+    }
+    return found;
 }
 
 bool IniFile::hasKey(const QByteArray& section, const QByteArray& key) const {

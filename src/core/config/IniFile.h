@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <utility>
 
 // An INI file with the behaviour of the Windows private-profile functions:
 // section and key names match without regard to case (Windows-1251 letters),
@@ -17,14 +18,19 @@ class IniFile {
 public:
     // A value is read as at most this many characters.
     static constexpr qsizetype MaxValueLength = 2047;
+    // A settings file is a few kilobytes. Anything far larger is damaged or no
+    // settings file at all, and holding it line by line would cost memory and
+    // start-up time without bound; it counts as unreadable.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
 
     IniFile() = default;
     explicit IniFile(const QString& path);
 
     QString path() const { return m_path; }
 
-    // A missing file is an empty one. False only when an existing file cannot
-    // be read; the memory copy is then empty.
+    // A missing file is an empty one. False when an existing file cannot be
+    // read, is no regular file or is larger than MaxFileSize; the memory copy
+    // is then empty, and callers leave such a file alone rather than replace it.
     bool load();
     // Writes to a temporary file in the same folder and renames it over the
     // old one, so the old file stays whole when anything fails. The file gets
@@ -40,6 +46,9 @@ public:
     bool hasKey(const QByteArray& section, const QByteArray& key) const;
     // The key names of every section of that name, in file order.
     QList<QByteArray> keys(const QByteArray& section) const;
+    // The keys of every section of that name with their values (read as
+    // readString reads them), in file order, in one pass over the file.
+    QList<std::pair<QByteArray, QByteArray>> entries(const QByteArray& section) const;
 
     QByteArray readString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& defaultValue = QByteArray()) const;

@@ -29,7 +29,7 @@ QByteArray normaliseFolder(const QByteArray& value, const QString& programFolder
     if (path.isEmpty())
         return path;
     path = FileNameSafe(path) + '\\';
-    const QString folder = SettingsPaths::toLocalPath(programFolder, path);
+    const QString folder = SettingsPaths::folderBelow(programFolder, path);
     // Every missing level is made: a value like "C_\logs" names two levels.
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return QByteArray();
@@ -79,6 +79,23 @@ QString SettingsPaths::toLocalPath(const QString& programFolder, const QByteArra
     if (absolute)
         return path;
     return QDir(programFolder).filePath(path);
+}
+
+QString SettingsPaths::folderBelow(const QString& programFolder, const QByteArray& stored) {
+    QStringList parts;
+    for (QByteArray part : stored.split('\\')) {
+        if (part.isEmpty())
+            continue;
+        // "." would stay here and ".." climb out; as names they are "_" and "__",
+        // the same reading the log files get.
+        if (part == "." || part == "..")
+            part.fill('_');
+        parts.append(Cp1251::toUnicode(part));
+    }
+    QString folder = QDir(programFolder).path();
+    if (!parts.isEmpty())
+        folder += u'/' + parts.join(u'/');
+    return folder;
 }
 
 QByteArray SettingsPaths::normaliseLogPath(const QByteArray& value, const QString& programFolder) {

@@ -28,6 +28,12 @@ public:
     // with "/" nor with a drive letter and ":" is relative to `programFolder`.
     static QString toLocalPath(const QString& programFolder, const QByteArray& stored);
 
+    // The folder a stored LogPath or PluginPath names: always below the
+    // program folder. "\" separates folders, empty parts are dropped (a
+    // leading "\" does not make the path absolute), and a part "." or ".."
+    // becomes "_" or "__", so nothing climbs out.
+    static QString folderBelow(const QString& programFolder, const QByteArray& stored);
+
     // The load-time rules for LogPath and PluginPath: trimmed, trailing
     // separators (and for the plug-in path, dots) dropped, FileNameSafe
     // applied, "\" appended, and the folder created below the program folder.

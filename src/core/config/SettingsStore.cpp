@@ -10,6 +10,9 @@
 #include <QLocale>
 #include <QSysInfo>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 const QByteArray kMain = "Main";
@@ -31,27 +34,28 @@ int inRangeOr(int value, int low, int high, int fallback) {
     return value < low || value > high ? fallback : value;
 }
 
-// The highest n of the keys prefix+n present in the section. A count read from
-// a damaged file may be huge; entries beyond the keys that exist are empty
-// anyway, so the reading loop need not go further.
-qsizetype highestIndex(const IniFile& ini, const QByteArray& section, const QByteArray& prefix) {
-    qsizetype highest = 0;
-    for (const QByteArray& key : ini.keys(section)) {
-        if (key.size() <= prefix.size() || !Cp1251::equalsIgnoreCase(key.left(prefix.size()), prefix))
-            continue;
-        bool ok = false;
-        const qsizetype n = key.mid(prefix.size()).toLongLong(&ok);
-        if (ok && n > highest)
-            highest = n;
-    }
-    return highest;
-}
-
+// Server1 ... Server<count>: every non-empty value in the order of n, the
+// first key of each name counting, as readString finds it. A damaged file may
+// hold a huge count; the keys that are there are walked once instead of every
+// n up to the count.
 QList<QByteArray> readEntries(const IniFile& ini, const QByteArray& section, const char* prefix, int count) {
+    const QByteArray start(prefix);
+    std::map<qint64, QByteArray> byNumber;
+    for (const auto& [key, value] : ini.entries(section)) {
+        if (key.size() <= start.size() || !Cp1251::equalsIgnoreCase(key.left(start.size()), start))
+            continue;
+        const QByteArray digits = key.mid(start.size());
+        // Only the plain decimal spelling is the key of that number: "Server01"
+        // or "Server+1" is not Server1.
+        if (digits.size() > 10 || digits.startsWith('0') ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const qint64 n = digits.toLongLong();
+        if (n <= count)
+            byNumber.emplace(n, value);
+    }
     QList<QByteArray> entries;
-    const qsizetype last = qMin<qsizetype>(count, highestIndex(ini, section, prefix));
-    for (qsizetype n = 1; n <= last; ++n) {
-        const QByteArray value = ini.readString(section, numbered(prefix, n));
+    for (const auto& [n, value] : byNumber) {
         if (!value.isEmpty())
             entries.append(value);
     }

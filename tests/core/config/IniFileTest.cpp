@@ -298,6 +298,34 @@ TEST_F(IniFileOnDisk, ReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(readAll(m_path), original);
 }
 
+TEST_F(IniFileOnDisk, OversizedFileCountsAsUnreadable) {
+    // Within the limit the file is read; one byte over it, nothing is.
+    const QByteArray head = "[Main]\r\nNickname=joe\r\n;";
+    const QByteArray atLimit = head + QByteArray(IniFile::MaxFileSize - head.size(), 'x');
+    ASSERT_TRUE(writeAll(m_path, atLimit));
+    IniFile ini(m_path);
+    EXPECT_TRUE(ini.load());
+    EXPECT_EQ(ini.readString("Main", "Nickname"), "joe");
+
+    ASSERT_TRUE(writeAll(m_path, atLimit + "x"));
+    EXPECT_FALSE(ini.load());
+    EXPECT_EQ(ini.readString("Main", "Nickname", "none"), "none") << "nothing of the file is kept";
+    EXPECT_EQ(ini.text(), "");
+
+    // A device that never ends is no settings file either.
+    const QString endless = m_dir.filePath("endless.ini");
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    IniFile zero(endless);
+    EXPECT_FALSE(zero.load());
+}
+
+TEST_F(IniFileOnDisk, PipeIsNoSettingsFile) {
+    // Opening a pipe for reading would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    IniFile ini(m_path);
+    EXPECT_FALSE(ini.load());
+}
+
 TEST_F(IniFileOnDisk, SaveIntoAMissingFolderFails) {
     IniFile ini(m_dir.filePath("no/such/folder/quorvel.ini"));
     ini.writeString("Main", "A", "1");

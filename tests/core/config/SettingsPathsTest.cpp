@@ -1,4 +1,5 @@
 #include "config/SettingsPaths.h"
+#include "config/FileNameSafe.h"
 #include "config/IniFile.h"
 
 #include <QDir>
@@ -142,6 +143,52 @@ TEST_F(FolderSettings, PluginPathDropsTrailingDots) {
             EXPECT_TRUE(isDir(c.folder)) << c.folder;
         }
     }
+}
+
+TEST(SettingsPaths, StoredFoldersStayBelowTheProgramFolder) {
+    struct Case {
+        QByteArray stored;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"Logs\\", "/prog/Logs"},
+        {"\\var\\log\\", "/prog/var/log"}, // a leading separator makes no absolute path
+        {"..\\..\\etc", "/prog/__/__/etc"},
+        {".\\a\\\\b", "/prog/_/a/b"},
+        {"...\\a..", "/prog/.../a.."}, // other names with dots are names
+        {"", "/prog"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsPaths::folderBelow("/prog", c.stored), c.folder) << c.stored.constData();
+}
+
+TEST(SettingsPaths, LogAndPluginFoldersAreNeverCreatedOutside) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    // Deep enough that a path which climbs still lands inside the temporary folder.
+    const QString program = root.filePath("deep/program");
+    const QString outside = root.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    // The outside folder written the way a stored value would name it from the
+    // root of the file system.
+    QByteArray absolute = QFile::encodeName(outside + "/escaped");
+    absolute.replace('/', '\\');
+    ASSERT_TRUE(absolute.startsWith('\\'));
+    if (FileNameSafe(absolute) != absolute)
+        GTEST_SKIP() << "the temporary folder's name holds characters a stored folder cannot";
+
+    EXPECT_EQ(SettingsPaths::normaliseLogPath(absolute, program), absolute + '\\');
+    EXPECT_FALSE(QFileInfo::exists(outside + "/escaped"));
+    EXPECT_TRUE(QFileInfo(program + QFile::decodeName(QByteArray(absolute).replace('\\', '/'))).isDir());
+
+    EXPECT_EQ(SettingsPaths::normaliseLogPath("..\\climbed", program), "..\\climbed\\");
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("deep/climbed")));
+    EXPECT_TRUE(QFileInfo(program + "/__/climbed").isDir());
+
+    EXPECT_EQ(SettingsPaths::normalisePluginPath("..\\..\\bots", program), "..\\..\\bots\\");
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("bots")));
+    EXPECT_TRUE(QFileInfo(program + "/__/__/bots").isDir());
 }
 
 TEST_F(FolderSettings, FolderThatCannotBeCreatedGivesEmptyValue) {

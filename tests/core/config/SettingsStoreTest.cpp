@@ -314,6 +314,36 @@ TEST_F(SettingsFile, ListCountsLimitWhatIsRead) {
     EXPECT_EQ(s.servers, (QList<QByteArray>{"one:1", "seven:7"})) << "a huge count reads what is there";
 }
 
+TEST_F(SettingsFile, HugeCountsReadTheEntriesThatAreThere) {
+    // The last possible position is present, so the count cannot be cut down
+    // to the highest key; only the keys in the file may be walked.
+    Settings s;
+    const IniFile ini = roundTrip("[IRC-Servers]\r\nServerCount=2147483647\r\n"
+                                  "Server2147483647=last:9\r\n"
+                                  "Server01=not-server1:0\r\n" // another key name than Server1
+                                  "server2=two:2\r\n"
+                                  "Server2=second-spelling:0\r\n" // the first of a name counts
+                                  "Server1=one:1\r\n"
+                                  "Server3=\r\n"
+                                  "[IRC-Channels]\r\nChannelCount=2147483647\r\nChannel2147483647=#last\r\n",
+                                  &s);
+    EXPECT_EQ(s.servers, (QList<QByteArray>{"one:1", "two:2", "last:9"}));
+    EXPECT_EQ(s.channels, QList<QByteArray>{"#last"});
+    EXPECT_EQ(s.serverCount, 2147483647);
+    EXPECT_EQ(ini.readString("IRC-Servers", "Server3"), "last:9");
+    EXPECT_EQ(ini.readString("IRC-Servers", "Server01"), "not-server1:0");
+}
+
+TEST_F(SettingsFile, OversizedFileGivesDefaultsAndIsLeftAlone) {
+    const QByteArray original = "[Main]\r\nNickname=joe\r\n[Junk]\r\n" + QByteArray(IniFile::MaxFileSize, 'x') + "\r\n";
+    writeFile(original);
+    Settings s = load();
+    EXPECT_EQ(s.nickname, "Quorvel");
+    s.nickname = "ann";
+    EXPECT_FALSE(SettingsStore::save(m_file, s));
+    EXPECT_EQ(fileText(), original);
+}
+
 TEST_F(SettingsFile, ActivePositionsOutsideTheListBecomeZero) {
     struct Case {
         const char* activeServer;
