@@ -403,6 +403,8 @@ void IrcConnection::QuitDisconnect() {
             QEventLoop loop;
             QTimer deadline;
             deadline.setSingleShot(true);
+            // A coarse timer may fire up to 5% early; the server is owed its 3 s.
+            deadline.setTimerType(Qt::PreciseTimer);
             connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
             deadline.start(kQuitWaitMs);
             const quint64 generation = m_generation;
