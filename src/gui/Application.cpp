@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "GuardedApplication.h"
 #include "MainWindow.h"
 #include "app/Client.h"
 #include "app/ProgramFolder.h"
@@ -12,7 +13,7 @@
 #include <csignal>
 
 int Application::run(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(true);
 

@@ -2,7 +2,9 @@
 
 #include "ConversationView.h"
 #include "NickListView.h"
+#include "config/FontStyleString.h"
 #include "config/Settings.h"
+#include "text/Cp1251.h"
 #include "output/ColourClass.h"
 #include "output/ConversationWindow.h"
 
@@ -44,7 +46,24 @@ ConversationPage::ConversationPage(ConversationWindow* window, Settings& setting
     connect(window, &ConversationWindow::scrollToEndRequested, m_view, &ConversationView::scrollToEnd);
 }
 
+QFont ConversationPage::settingsFont(const Settings& settings) {
+    QFont font(Cp1251::toUnicode(settings.fName));
+    font.setStyleHint(QFont::Monospace);
+    if (settings.fSize > 0)
+        font.setPointSize(settings.fSize);
+    const FontStyle style = FontStyleString::fromString(settings.fStyle);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeOut);
+    return font;
+}
+
 void ConversationPage::applyScheme(const Settings& settings) {
+    const QFont font = settingsFont(settings);
+    m_view->setFont(font);
+    if (m_nickList)
+        m_nickList->setFont(font);
     const ColorScheme& scheme = settings.activeScheme;
     m_view->setColours(schemeColour(scheme, ColourClass::Text), schemeBackground(scheme));
     if (m_nickList) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class ConversationView;
@@ -19,6 +20,9 @@ public:
     ConversationView* view() const { return m_view; }
     NickListView* nickListView() const { return m_nickList; }
     void applyScheme(const Settings& settings);
+    // The text font of the settings (FName, FSize, FStyle), falling back to
+    // a fixed-pitch face when the named one is missing.
+    static QFont settingsFont(const Settings& settings);
 
 signals:
     // The user moved the splitter: the new width of the nick list.

@@ -7,6 +7,7 @@
 #include "StatusSwatch.h"
 #include "app/Client.h"
 #include "irc/IrcConnection.h"
+#include "output/ColourClass.h"
 #include "output/OutputPipeline.h"
 #include "output/StatusPanels.h"
 #include "output/TabStripInput.h"
@@ -432,8 +433,14 @@ void MainWindow::toggleAutoscroll() {
 }
 
 void MainWindow::applyColours() {
+    const Settings& s = m_client.settings();
     for (int i = 0; i < m_stack->count(); ++i)
-        page(i)->applyScheme(m_client.settings());
+        page(i)->applyScheme(s);
+    m_input->setFont(ConversationPage::settingsFont(s));
+    QPalette p = m_input->palette();
+    p.setColor(QPalette::Text, QColor::fromRgb(schemeColour(s.activeScheme, ColourClass::Text)));
+    p.setColor(QPalette::Base, QColor::fromRgb(schemeBackground(s.activeScheme)));
+    m_input->setPalette(p);
 }
 
 void MainWindow::applyGeometry() {

@@ -36,8 +36,51 @@ int hexDigit(char c) {
 
 IniFile::IniFile(const QString& path) : m_path(path) {}
 
+IniFile::IniFile(const IniFile& other) : m_path(other.m_path), m_lines(other.m_lines), m_lfOnly(other.m_lfOnly) {
+    rebuildIndex();
+}
+
+IniFile& IniFile::operator=(const IniFile& other) {
+    if (this != &other) {
+        m_path = other.m_path;
+        m_lines = other.m_lines;
+        m_lfOnly = other.m_lfOnly;
+        rebuildIndex();
+    }
+    return *this;
+}
+
+QByteArray IniFile::fold(const QByteArray& name) {
+    return Cp1251::upper(name);
+}
+
+void IniFile::rebuildIndex() {
+    m_keys.clear();
+    m_sectionEnds.clear();
+    bool inSection = false;
+    bool firstOfName = false;
+    QByteArray section;
+    for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
+        if (it->kind == LineKind::Section) {
+            inSection = true;
+            section = fold(it->name);
+            firstOfName = !m_sectionEnds.contains(section);
+            if (firstOfName)
+                m_sectionEnds.insert(section, it);
+        } else if (inSection && it->kind == LineKind::Key) {
+            const KeyId id{section, fold(it->name)};
+            if (!m_keys.contains(id))
+                m_keys.insert(id, it);
+            if (firstOfName)
+                m_sectionEnds.insert(section, it);
+        }
+    }
+}
+
 bool IniFile::load() {
     m_lines.clear();
+    m_keys.clear();
+    m_sectionEnds.clear();
     m_lfOnly = false;
     QFile file(m_path);
     if (!file.exists())
@@ -59,6 +102,8 @@ bool IniFile::load() {
 
 void IniFile::setText(const QByteArray& content) {
     m_lines.clear();
+    m_keys.clear();
+    m_sectionEnds.clear();
     // The first line end decides the style the file keeps when written.
     const qsizetype firstLf = content.indexOf('\n');
     m_lfOnly = firstLf >= 0 && (firstLf == 0 || content.at(firstLf - 1) != '\r');
@@ -71,8 +116,9 @@ void IniFile::setText(const QByteArray& content) {
     for (QByteArray& raw : rawLines) {
         if (raw.endsWith('\r'))
             raw.chop(1);
-        m_lines.append(parseLine(raw));
+        m_lines.push_back(parseLine(raw));
     }
+    rebuildIndex();
 }
 
 QByteArray IniFile::text() const {
@@ -124,24 +170,13 @@ IniFile::Line IniFile::parseLine(const QByteArray& raw) {
     return line;
 }
 
-qsizetype IniFile::findKey(const QByteArray& section, const QByteArray& key) const {
-    bool inSection = false;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const Line& line = m_lines.at(i);
-        if (line.kind == LineKind::Section)
-            inSection = Cp1251::equalsIgnoreCase(line.name, section);
-        else if (inSection && line.kind == LineKind::Key && Cp1251::equalsIgnoreCase(line.name, key))
-            return i;
-    }
-    return -1;
+const IniFile::Line* IniFile::findKey(const QByteArray& section, const QByteArray& key) const {
+    const auto found = m_keys.constFind(KeyId{fold(section), fold(key)});
+    return found == m_keys.constEnd() ? nullptr : &*found.value();
 }
 
 bool IniFile::hasSection(const QByteArray& section) const {
-    for (const Line& line : m_lines) {
-        if (line.kind == LineKind::Section && Cp1251::equalsIgnoreCase(line.name, section))
-            return true;
-    }
-    return false;
+    return m_sectionEnds.contains(fold(section));
 }
 
 QList<QByteArray> IniFile::keys(const QByteArray& section) const {
@@ -169,14 +204,14 @@ QList<std::pair<QByteArray, QByteArray>> IniFile::entries(const QByteArray& sect
 }
 
 bool IniFile::hasKey(const QByteArray& section, const QByteArray& key) const {
-    return findKey(section, key) >= 0;
+    return findKey(section, key) != nullptr;
 }
 
 QByteArray IniFile::readString(const QByteArray& section, const QByteArray& key, const QByteArray& defaultValue) const {
-    const qsizetype i = findKey(section, key);
-    if (i < 0)
+    const Line* line = findKey(section, key);
+    if (!line)
         return defaultValue.left(MaxValueLength);
-    return m_lines.at(i).value.left(MaxValueLength);
+    return line->value.left(MaxValueLength);
 }
 
 bool IniFile::parseInteger(const QByteArray& text, int* value) {
@@ -259,38 +294,24 @@ void IniFile::writeString(const QByteArray& section, const QByteArray& key, cons
     // plant keys or sections of its own; it is stored as a blank instead.
     QByteArray value = rawValue;
     value.replace('\r', ' ').replace('\n', ' ');
-    const qsizetype found = findKey(section, key);
-    if (found >= 0) {
-        Line& line = m_lines[found];
+    const auto found = m_keys.find(KeyId{fold(section), fold(key)});
+    if (found != m_keys.end()) {
+        Line& line = *found.value();
         line.raw = line.name + '=' + value;
         line.value = trimSpaces(value);
         return;
     }
     const Line newLine = parseLine(key + '=' + value);
-    // After the last key of the first section of that name, or right after its
-    // header when it holds no key yet.
-    qsizetype insertAt = -1;
-    bool inSection = false;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const Line& line = m_lines.at(i);
-        if (line.kind == LineKind::Section) {
-            if (insertAt >= 0)
-                break;
-            inSection = Cp1251::equalsIgnoreCase(line.name, section);
-            if (inSection)
-                insertAt = i + 1;
-        } else if (inSection && line.kind == LineKind::Key) {
-            insertAt = i + 1;
-        }
+    auto end = m_sectionEnds.find(fold(section));
+    if (end == m_sectionEnds.end()) {
+        if (!m_lines.empty() && !trimSpaces(m_lines.back().raw).isEmpty())
+            m_lines.push_back(parseLine(QByteArray()));
+        m_lines.push_back(parseLine('[' + section + ']'));
+        end = m_sectionEnds.insert(fold(section), std::prev(m_lines.end()));
     }
-    if (insertAt >= 0) {
-        m_lines.insert(insertAt, newLine);
-        return;
-    }
-    if (!m_lines.isEmpty() && !trimSpaces(m_lines.last().raw).isEmpty())
-        m_lines.append(parseLine(QByteArray()));
-    m_lines.append(parseLine('[' + section + ']'));
-    m_lines.append(newLine);
+    const auto inserted = m_lines.insert(std::next(end.value()), newLine);
+    end.value() = inserted;
+    m_keys.insert(KeyId{fold(section), fold(newLine.name)}, inserted);
 }
 
 void IniFile::writeInteger(const QByteArray& section, const QByteArray& key, int value) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <list>
 #include <utility>
 
 // An INI file with the behaviour of the Windows private-profile functions:
@@ -25,6 +27,11 @@ public:
 
     IniFile() = default;
     explicit IniFile(const QString& path);
+    // A copy gets an index of its own lines.
+    IniFile(const IniFile& other);
+    IniFile& operator=(const IniFile& other);
+    IniFile(IniFile&&) noexcept = default;
+    IniFile& operator=(IniFile&&) noexcept = default;
 
     QString path() const { return m_path; }
 
@@ -78,10 +85,25 @@ private:
         QByteArray value; // key value, trimmed
     };
 
+    using Lines = std::list<Line>;
+    // Section and key names folded to upper case.
+    using KeyId = std::pair<QByteArray, QByteArray>;
+
     static Line parseLine(const QByteArray& raw);
-    qsizetype findKey(const QByteArray& section, const QByteArray& key) const;
+    static QByteArray fold(const QByteArray& name);
+    // Every read and write goes through the index, so that loading and saving
+    // stay proportional to the number of keys however many entries a file
+    // holds; a walk over the file per key would make a long list quadratic.
+    void rebuildIndex();
+    const Line* findKey(const QByteArray& section, const QByteArray& key) const;
 
     QString m_path;
-    QList<Line> m_lines;
+    Lines m_lines;
     bool m_lfOnly = false;
+    // The first key line of each (section, key) in file order, as a reader
+    // meets it across every section of that name.
+    QHash<KeyId, Lines::iterator> m_keys;
+    // Where a new key of a section goes: after the last key of the first
+    // section of that name, or after its header while it holds none.
+    QHash<QByteArray, Lines::iterator> m_sectionEnds;
 };

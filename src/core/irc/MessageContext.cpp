@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "irc/IgnoreList.h"
 #include "notify/SoundEventPending.h"
+#include "output/ColourTag.h"
 #include "plugins/PluginHost.h"
 
 namespace {
@@ -17,8 +18,8 @@ QByteArray MessageContext::serverHost() const {
     return m_settings.serverHost();
 }
 
-QByteArray MessageContext::colourTag(SchemeEntry entry) const {
-    return ':' + m_settings.activeScheme.at(static_cast<std::size_t>(entry)) + ':';
+QByteArray MessageContext::colourTag(ColourClass colourClass) const {
+    return ColourTag::make(m_settings.activeScheme, colourClass);
 }
 
 void MessageContext::sendLine(const QByteArray& line) {

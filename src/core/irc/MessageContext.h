@@ -2,6 +2,7 @@
 
 #include "irc/MessageResult.h"
 #include "notify/SoundEvent.h"
+#include "output/ColourClass.h"
 
 #include <QByteArray>
 #include <functional>
@@ -17,28 +18,6 @@ class MessageContext {
 public:
     using SendFunction = std::function<void(const QByteArray&)>;
 
-    // Colour classes by their entry in a colour scheme.
-    enum class SchemeEntry : int {
-        Text = 1,
-        OtherText = 2,
-        Action = 3,
-        Ctcp = 4,
-        Invite = 5,
-        Join = 6,
-        Kick = 7,
-        Mode = 8,
-        Nick = 9,
-        Notice = 10,
-        Part = 11,
-        Quit = 12,
-        Topic = 13,
-        Highlight = 14,
-        Code000To199 = 15,
-        Code200To299 = 16,
-        Code300To399 = 17,
-        Code400Up = 18,
-    };
-
     MessageContext(Settings& settings, SoundEventPending& sounds, PluginHost& plugins, const SendFunction& sendLine,
                    MessageResult& result);
 
@@ -47,7 +26,7 @@ public:
     QByteArray serverHost() const;
 
     // ":" + the active scheme's colour number for the class + ":".
-    QByteArray colourTag(SchemeEntry entry) const;
+    QByteArray colourTag(ColourClass colourClass) const;
 
     // Replies are written unconverted. Whatever follows a CR, LF or NUL is
     // dropped: text taken from the network must never become a second line.

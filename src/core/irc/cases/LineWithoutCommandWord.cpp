@@ -32,5 +32,5 @@ void lineWithoutCommandWord(MessageContext& context, const QByteArray& line) {
     const qsizetype colon = rest.indexOf(':');
     if (colon >= 0)
         rest.remove(0, colon + 1);
-    result.displayLine = context.colourTag(MessageContext::SchemeEntry::Code000To199) + rest;
+    result.displayLine = context.colourTag(ColourClass::Code000To199) + rest;
 }

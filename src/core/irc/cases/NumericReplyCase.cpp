@@ -6,7 +6,7 @@
 namespace {
 // 199 and 400 have no class of their own and are shown in the view's default colour.
 QByteArray tagForNumber(const MessageContext& context, int number) {
-    using Entry = MessageContext::SchemeEntry;
+    using Entry = ColourClass;
     if (number <= 198)
         return context.colourTag(Entry::Code000To199);
     if (number >= 200 && number <= 299)
@@ -14,7 +14,7 @@ QByteArray tagForNumber(const MessageContext& context, int number) {
     if (number >= 300 && number <= 399)
         return context.colourTag(Entry::Code300To399);
     if (number >= 401)
-        return context.colourTag(Entry::Code400Up);
+        return context.colourTag(Entry::Code400AndUp);
     return {};
 }
 } // namespace
