@@ -291,17 +291,24 @@ void IrcConnection::socketError(QAbstractSocket::SocketError error) {
         m_quitWait->quit();
         return;
     }
-    if (m_socksNegotiating && m_socks) {
-        // A proxy that breaks off mid-handshake fails the step it was in.
-        m_socks->proxyClosed();
-        const quint64 generation = m_generation;
-        for (const Socks5Handshake::Message& message : m_socks->takeMessages()) {
-            printMessage(message.text, MessageKind::Failure);
-            if (generation != m_generation)
-                return;
-        }
-    }
+    if (!failSocksStep())
+        return;
     closeConnection();
+}
+
+bool IrcConnection::failSocksStep() {
+    if (!m_socksNegotiating || !m_socks)
+        return true;
+    // A proxy that breaks off mid-handshake fails the step it was in.
+    m_socks->proxyClosed();
+    const quint64 generation = m_generation;
+    for (const Socks5Handshake::Message& message : m_socks->takeMessages()) {
+        printMessage(message.text, MessageKind::Failure);
+        // Printing may have run a nested handling that already ended this attempt.
+        if (generation != m_generation)
+            return false;
+    }
+    return true;
 }
 
 void IrcConnection::socketClosedByPeer() {
@@ -312,15 +319,8 @@ void IrcConnection::socketClosedByPeer() {
     if (m_peerClosed || !m_socket)
         return;
     if (!m_sessionOpen) {
-        if (m_socksNegotiating && m_socks) {
-            m_socks->proxyClosed();
-            const quint64 generation = m_generation;
-            for (const Socks5Handshake::Message& message : m_socks->takeMessages()) {
-                printMessage(message.text, MessageKind::Failure);
-                if (generation != m_generation)
-                    return;
-            }
-        }
+        if (!failSocksStep())
+            return;
         closeConnection();
         return;
     }

@@ -124,6 +124,8 @@ private:
     void socketReadyRead();
     void socketError(QAbstractSocket::SocketError error);
     void socketClosedByPeer();
+    // Reports the failed handshake step; false when that already ended the attempt.
+    bool failSocksStep();
     void sslErrors(const QList<QSslError>& errors);
     void negotiate();
     void pullIntoReader();

@@ -1,4 +1,5 @@
 #include "irc/IrcConnection.h"
+#include "Bytes.h"
 
 #include "ConnectionRecorder.h"
 #include "FakeIrcServer.h"
@@ -11,13 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> list) {
-    QByteArray out;
-    for (int b : list)
-        out.append(char(b));
-    return out;
-}
 
 Settings settingsFor(const QByteArray& entry) {
     Settings s;

@@ -1,4 +1,5 @@
 #include "irc/Socks5Handshake.h"
+#include "Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +7,6 @@ namespace {
 
 using State = Socks5Handshake::State;
 using Message = Socks5Handshake::Message;
-
-QByteArray bytes(std::initializer_list<int> list) {
-    QByteArray out;
-    for (int b : list)
-        out.append(char(b));
-    return out;
-}
 
 Socks5Handshake::Request request(bool authenticate) {
     Socks5Handshake::Request r;

@@ -1,24 +1,18 @@
 #include "text/Cp1251.h"
+#include "Bytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<unsigned char> list) {
-    QByteArray out;
-    for (unsigned char c : list)
-        out.append(char(c));
-    return out;
-}
 
 TEST(Cp1251, UpperCaseMapping) {
     struct Case {
         unsigned char in, out;
     };
     const Case cases[] = {
-        {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'1', '1'},   {'[', '['}, // ASCII
-        {0xE0, 0xC0}, {0xFF, 0xDF}, {0xDF, 0xDF}, {0xC0, 0xC0},             // а→А, я→Я, Я stays
-        {0xB8, 0xA8},                                                       // ё→Ё
+        {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'1', '1'},   {'[', '['},   // ASCII
+        {0xE0, 0xC0}, {0xFF, 0xDF}, {0xDF, 0xDF}, {0xC0, 0xC0},               // а→А, я→Я, Я stays
+        {0xB8, 0xA8},                                                         // ё→Ё
         {0xB3, 0xB2}, {0xBF, 0xAF}, {0xBA, 0xAA}, {0xB4, 0xA5}, {0xA2, 0xA1}, // і ї є ґ ў
         {0x90, 0x80}, {0x9A, 0x8A}, {0x9F, 0x8F}, {0xBC, 0xA3}, {0xBE, 0xBD}, // ђ љ џ ј ѕ
         {0xB5, 0xB5}, {0xB9, 0xB9}, {0x98, 0x98}, {0x00, 0x00}, {0xA0, 0xA0}, // µ № undefined NUL nbsp

@@ -1,4 +1,5 @@
 #include "texttools/WireCharset.h"
+#include "Bytes.h"
 
 #include <QMap>
 #include <QProcess>
@@ -12,13 +13,6 @@
 // every other byte stays, except the punctuation towards CP866.
 
 namespace {
-
-QByteArray bytes(std::initializer_list<unsigned char> list) {
-    QByteArray out;
-    for (unsigned char c : list)
-        out.append(char(c));
-    return out;
-}
 
 QByteArray allBytes() {
     QByteArray out;
