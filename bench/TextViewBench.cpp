@@ -26,7 +26,8 @@ template <typename View> qint64 appendLines(View& view, int lines) {
             format.setForeground(colours[(i + run) % 5]);
             format.setFontWeight(run == 1 ? QFont::Bold : QFont::Normal);
             format.setFontUnderline(run == 2);
-            cursor.insertText(run == 0 ? QStringLiteral("[12:34:56] ") : QStringLiteral("<nick%1> some text %2 ").arg(run).arg(i),
+            cursor.insertText(run == 0 ? QStringLiteral("[12:34:56] ")
+                                       : QStringLiteral("<nick%1> some text %2 ").arg(run).arg(i),
                               format);
         }
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());

@@ -4,15 +4,17 @@
 #include "NickListView.h"
 #include "config/FontStyleString.h"
 #include "config/Settings.h"
-#include "text/Cp1251.h"
 #include "output/ColourClass.h"
 #include "output/ConversationWindow.h"
+#include "text/Cp1251.h"
 
 #include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
-QColor toColor(Rgb rgb) { return QColor::fromRgb(rgb); }
+QColor toColor(Rgb rgb) {
+    return QColor::fromRgb(rgb);
+}
 } // namespace
 
 ConversationPage::ConversationPage(ConversationWindow* window, Settings& settings, QWidget* parent)

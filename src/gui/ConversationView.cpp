@@ -8,7 +8,9 @@
 #include <QTextCursor>
 
 namespace {
-QColor toColor(quint32 rgb) { return QColor::fromRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+QColor toColor(quint32 rgb) {
+    return QColor::fromRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+}
 } // namespace
 
 ConversationView::ConversationView(QWidget* parent) : QPlainTextEdit(parent) {
@@ -40,7 +42,9 @@ void ConversationView::appendOutputLine(const OutputLine& line) {
     }
 }
 
-void ConversationView::scrollToEnd() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
+void ConversationView::scrollToEnd() {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
 
 void ConversationView::setColours(quint32 text, quint32 background) {
     QPalette p = palette();

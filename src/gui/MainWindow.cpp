@@ -31,7 +31,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const QByteArray& bytes) { return Cp1251::toUnicode(bytes); }
+QString text(const QByteArray& bytes) {
+    return Cp1251::toUnicode(bytes);
+}
 } // namespace
 
 MainWindow::MainWindow(Client& client, QWidget* parent)
@@ -68,9 +70,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
             [this](int index) { m_tabBar->setTabText(index, text(m_windows.caption(index))); });
     connect(&m_windows, &WindowRegistry::activeChanged, this, &MainWindow::showActive);
     connect(&m_windows, &WindowRegistry::tabMarkChanged, m_tabBar, &MultiRowTabBar::setTabMark);
-    connect(&m_windows, &WindowRegistry::currentTargetChanged, this, [this](const QByteArray& target) {
-        m_statusPanels[2]->setText(text(StatusPanels::targetText(target)));
-    });
+    connect(&m_windows, &WindowRegistry::currentTargetChanged, this,
+            [this](const QByteArray& target) { m_statusPanels[2]->setText(text(StatusPanels::targetText(target))); });
     connect(&m_windows, &WindowRegistry::focusInputLineRequested, this, &MainWindow::focusInputLine);
 
     connect(m_tabBar, &MultiRowTabBar::currentChanged, this, [this](int index) {
@@ -90,11 +91,17 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     applyGeometry();
 }
 
-bool MainWindow::isInputLineEmpty() const { return m_input->text().isEmpty(); }
+bool MainWindow::isInputLineEmpty() const {
+    return m_input->text().isEmpty();
+}
 
-bool MainWindow::isMinimizedToTray() const { return false; }
+bool MainWindow::isMinimizedToTray() const {
+    return false;
+}
 
-bool MainWindow::isForeground() const { return isActiveWindow(); }
+bool MainWindow::isForeground() const {
+    return isActiveWindow();
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
@@ -280,9 +287,8 @@ void MainWindow::tabPressed(int index, Qt::MouseButton button, Qt::KeyboardModif
     const auto which = button == Qt::MiddleButton ? TabStripInput::Button::Middle
                        : button == Qt::LeftButton ? TabStripInput::Button::Left
                                                   : TabStripInput::Button::Right;
-    const TabMouseAction action =
-        TabStripInput::mouseAction(which, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier,
-                                   m_client.settings().middleCloseTab);
+    const TabMouseAction action = TabStripInput::mouseAction(
+        which, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier, m_client.settings().middleCloseTab);
     switch (action) {
     case TabMouseAction::CloseActiveTab:
         m_windows.closeActiveTab();
@@ -310,7 +316,9 @@ void MainWindow::quoteIntoInput(const QByteArray& name) {
     m_windows.focusInputLine();
 }
 
-bool MainWindow::logExists(const QByteArray& name) const { return !m_client.logFileFor(name).isEmpty(); }
+bool MainWindow::logExists(const QByteArray& name) const {
+    return !m_client.logFileFor(name).isEmpty();
+}
 
 void MainWindow::openLog(const QByteArray& name) {
     const QString path = m_client.logFileFor(name);
@@ -322,8 +330,8 @@ void MainWindow::showTabMenu(int index, const QPoint& globalPos) {
     Q_UNUSED(index);
     const int active = m_windows.activeIndex();
     const QByteArray caption = m_windows.caption(active);
-    const TabMenuState state = WindowMenus::tabMenu(m_windows.kind(active), caption,
-                                                    m_windows.window(active)->tabMark(), logExists(caption));
+    const TabMenuState state =
+        WindowMenus::tabMenu(m_windows.kind(active), caption, m_windows.window(active)->tabMark(), logExists(caption));
     m_tabMenu->clear();
     const auto addGroup = [this](bool visible, std::initializer_list<const char*> items, bool separator) {
         if (!visible)
@@ -406,9 +414,9 @@ void MainWindow::focusInputLine() {
 }
 
 void MainWindow::toggleMultipage() {
-    const auto answer = QMessageBox::question(this, QStringLiteral("Quorvel"),
-                                              QStringLiteral("Are you sure to change window mode?"),
-                                              QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("Quorvel"), QStringLiteral("Are you sure to change window mode?"),
+                              QMessageBox::Yes | QMessageBox::No);
     Settings& s = m_client.settings();
     if (answer == QMessageBox::Yes) {
         m_windows.setMultipageMode(!s.tabbed);

@@ -74,7 +74,9 @@ void MultiRowTabBar::setTabMark(int index, int mark) {
     update(m_tabs[index].rect);
 }
 
-int MultiRowTabBar::tabMark(int index) const { return index >= 0 && index < count() ? m_tabs.at(index).mark : -1; }
+int MultiRowTabBar::tabMark(int index) const {
+    return index >= 0 && index < count() ? m_tabs.at(index).mark : -1;
+}
 
 void MultiRowTabBar::setCurrentIndex(int index) {
     if (index < 0 || index >= count() || index == m_current)
@@ -93,7 +95,9 @@ int MultiRowTabBar::tabWidth(const Tab& tab) const {
     return kPadding + kIcon + 4 + fontMetrics().horizontalAdvance(tab.text) + 4 + kPadding;
 }
 
-int MultiRowTabBar::rowHeight() const { return std::max(fontMetrics().height(), kIcon) + 8; }
+int MultiRowTabBar::rowHeight() const {
+    return std::max(fontMetrics().height(), kIcon) + 8;
+}
 
 int MultiRowTabBar::layoutTabs(int width, bool apply) {
     int x = 0;
@@ -128,9 +132,13 @@ int MultiRowTabBar::heightForWidth(int width) const {
     return const_cast<MultiRowTabBar*>(this)->layoutTabs(width, false);
 }
 
-QSize MultiRowTabBar::sizeHint() const { return {200, heightForWidth(width() > 0 ? width() : 200)}; }
+QSize MultiRowTabBar::sizeHint() const {
+    return {200, heightForWidth(width() > 0 ? width() : 200)};
+}
 
-QSize MultiRowTabBar::minimumSizeHint() const { return {50, sizeHint().height()}; }
+QSize MultiRowTabBar::minimumSizeHint() const {
+    return {50, sizeHint().height()};
+}
 
 void MultiRowTabBar::resizeEvent(QResizeEvent*) {
     const int before = rowCount();
@@ -245,7 +253,9 @@ void MultiRowTabBar::mouseMoveEvent(QMouseEvent* event) {
     m_dragSource = -1;
 }
 
-void MultiRowTabBar::mouseReleaseEvent(QMouseEvent*) { m_dragSource = -1; }
+void MultiRowTabBar::mouseReleaseEvent(QMouseEvent*) {
+    m_dragSource = -1;
+}
 
 void MultiRowTabBar::contextMenuEvent(QContextMenuEvent* event) {
     emit contextMenuRequested(tabAt(event->pos()), event->globalPos());

@@ -1,6 +1,6 @@
+#include "MainWindow.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
-#include "MainWindow.h"
 #include "MultiRowTabBar.h"
 #include "NickListView.h"
 #include "app/Client.h"

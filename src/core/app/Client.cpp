@@ -17,7 +17,8 @@
 #include <QSslSocket>
 
 Client::Client(QObject* parent)
-    : QObject(parent), m_windows(new WindowRegistry(m_settings, this)), m_connection(new IrcConnection(m_settings, this)) {
+    : QObject(parent), m_windows(new WindowRegistry(m_settings, this)),
+      m_connection(new IrcConnection(m_settings, this)) {
     m_connection->setLineHandler([this](const QByteArray& line) { dispatchServerLine(line); });
     connect(m_connection, &IrcConnection::serverMessage, this,
             [this](const QByteArray& text, IrcConnection::MessageKind kind) {
@@ -69,9 +70,13 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
     m_windows->createServerWindow(m_settings.serverHost());
 }
 
-void Client::dispatchServerLine(const QByteArray& wireLine) { m_dispatch->dispatch(wireLine); }
+void Client::dispatchServerLine(const QByteArray& wireLine) {
+    m_dispatch->dispatch(wireLine);
+}
 
-void Client::sendLine(const QByteArray& line) { m_connection->SendLine(line); }
+void Client::sendLine(const QByteArray& line) {
+    m_connection->SendLine(line);
+}
 
 void Client::printServerMessage(const QByteArray& text, bool failure) {
     if (!m_output)
@@ -80,7 +85,9 @@ void Client::printServerMessage(const QByteArray& text, bool failure) {
     m_output->printLine(m_settings.serverHost(), ColourTag::make(m_settings.activeScheme, colour) + text);
 }
 
-bool Client::isTlsAvailable() { return QSslSocket::supportsSsl(); }
+bool Client::isTlsAvailable() {
+    return QSslSocket::supportsSsl();
+}
 
 void Client::leaveServer() {
     if (!m_connection->isConnected() || m_connection->isSocksNegotiating())
@@ -95,7 +102,9 @@ void Client::leaveServer() {
     m_connection->setQuitting(false);
 }
 
-bool Client::save() { return SettingsStore::save(m_settingsFile, m_settings); }
+bool Client::save() {
+    return SettingsStore::save(m_settingsFile, m_settings);
+}
 
 void Client::shutdown() {
     leaveServer();
@@ -111,9 +120,13 @@ QString Client::logFileFor(const QByteArray& name) const {
     return m_logs->logFilePath(name + ".log");
 }
 
-bool Client::isConnectionActive() const { return m_connection->isConnected() || m_connection->isConnecting(); }
+bool Client::isConnectionActive() const {
+    return m_connection->isConnected() || m_connection->isConnecting();
+}
 
-bool Client::needsExitConfirmation() const { return m_settings.confirmExit && isConnectionActive(); }
+bool Client::needsExitConfirmation() const {
+    return m_settings.confirmExit && isConnectionActive();
+}
 
 bool Client::readOneInstance(const QString& programFolder, const QString& executablePath) {
     return SettingsPaths::readOneInstance(ProgramFolder::settingsBase(programFolder, executablePath));

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString ProgramFolder::executablePath() { return QCoreApplication::applicationFilePath(); }
+QString ProgramFolder::executablePath() {
+    return QCoreApplication::applicationFilePath();
+}
 
 QString ProgramFolder::locate(const QString& executableFolder) {
     const QFileInfo info(executableFolder);
@@ -17,8 +19,7 @@ QString ProgramFolder::locate(const QString& executableFolder) {
     return folder;
 }
 
-QString ProgramFolder::choose(const QString& executableFolder, bool executableFolderWritable,
-                              const QString& dataHome) {
+QString ProgramFolder::choose(const QString& executableFolder, bool executableFolderWritable, const QString& dataHome) {
     if (executableFolderWritable)
         return QDir(executableFolder).absolutePath();
     return QDir(dataHome).absoluteFilePath(QStringLiteral("quorvel"));

@@ -23,17 +23,25 @@ QByteArray readLine(QLocalSocket& socket, int timeoutMs) {
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
     : QObject(parent), m_serverName(std::move(serverName)) {}
 
-SingleInstance::~SingleInstance() { release(); }
+SingleInstance::~SingleInstance() {
+    release();
+}
 
-QString SingleInstance::defaultServerName() { return QStringLiteral("quorvel-%1").arg(::getuid()); }
+QString SingleInstance::defaultServerName() {
+    return QStringLiteral("quorvel-%1").arg(::getuid());
+}
 
 bool SingleInstance::isQuorvelTitle(const QString& title) {
     return title.startsWith(QLatin1String("Quorvel v")) || title.indexOf(QLatin1String(" - Quorvel v"), 1) >= 1;
 }
 
-void SingleInstance::setTitleProvider(std::function<QString()> provider) { m_titleProvider = std::move(provider); }
+void SingleInstance::setTitleProvider(std::function<QString()> provider) {
+    m_titleProvider = std::move(provider);
+}
 
-bool SingleInstance::isPrimary() const { return m_server != nullptr; }
+bool SingleInstance::isPrimary() const {
+    return m_server != nullptr;
+}
 
 SingleInstance::Outcome SingleInstance::start(int timeoutMs) {
     QLocalSocket probe;

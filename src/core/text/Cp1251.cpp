@@ -49,13 +49,19 @@ const Tables& tables() {
     return t;
 }
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 } // namespace
 
-char Cp1251::toUpper(char c) { return tables().upper[static_cast<unsigned char>(c)]; }
+char Cp1251::toUpper(char c) {
+    return tables().upper[static_cast<unsigned char>(c)];
+}
 
-char Cp1251::toLower(char c) { return tables().lower[static_cast<unsigned char>(c)]; }
+char Cp1251::toLower(char c) {
+    return tables().lower[static_cast<unsigned char>(c)];
+}
 
 QByteArray Cp1251::upper(const QByteArray& text) {
     QByteArray out(text);
@@ -99,7 +105,9 @@ qsizetype Cp1251::indexOfIgnoreCase(const QByteArray& haystack, const QByteArray
     return h.indexOf(upper(needle), from);
 }
 
-QByteArray Cp1251::trimmed(const QByteArray& text) { return trimmedRight(trimmedLeft(text)); }
+QByteArray Cp1251::trimmed(const QByteArray& text) {
+    return trimmedRight(trimmedLeft(text));
+}
 
 QByteArray Cp1251::trimmedLeft(const QByteArray& text) {
     qsizetype i = 0;

@@ -9,7 +9,9 @@
 
 namespace {
 
-QString uniqueName() { return QStringLiteral("quorvel-test-") + QUuid::createUuid().toString(QUuid::Id128); }
+QString uniqueName() {
+    return QStringLiteral("quorvel-test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
 
 TEST(SingleInstance, TitlePatterns) {
     struct Case {

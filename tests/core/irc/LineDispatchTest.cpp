@@ -1,5 +1,5 @@
-#include "config/Settings.h"
 #include "irc/LineDispatch.h"
+#include "config/Settings.h"
 #include "irc/MessageHandler.h"
 #include "notify/SoundEventPending.h"
 #include "plugins/PluginHost.h"
