@@ -310,8 +310,12 @@ void IniFile::writeString(const QByteArray& section, const QByteArray& key, cons
         end = m_sectionEnds.insert(fold(section), std::prev(m_lines.end()));
     }
     const auto inserted = m_lines.insert(std::next(end.value()), newLine);
+    if (newLine.kind != LineKind::Key)
+        return;
     end.value() = inserted;
-    m_keys.insert(KeyId{fold(section), fold(newLine.name)}, inserted);
+    const KeyId id{fold(section), fold(newLine.name)};
+    if (!m_keys.contains(id))
+        m_keys.insert(id, inserted);
 }
 
 void IniFile::writeInteger(const QByteArray& section, const QByteArray& key, int value) {

@@ -170,6 +170,47 @@ TEST(IniFile, NewKeyInSectionWithoutKeysFollowsItsHeader) {
     EXPECT_EQ(ini.text(), "[Empty]\nKey=v\n; note\n[Next]\nA=1\n");
 }
 
+TEST(IniFile, CopiesAreIndependent) {
+    const IniFile original = fromText("[Main]\r\nA=1\r\n");
+    IniFile copy = original;
+    copy.writeString("Main", "A", "2");
+    copy.writeString("Main", "B", "3");
+    copy.writeString("Other", "C", "4");
+    EXPECT_EQ(original.text(), "[Main]\r\nA=1\r\n");
+    EXPECT_EQ(copy.text(), "[Main]\r\nA=2\r\nB=3\r\n\r\n[Other]\r\nC=4\r\n");
+
+    IniFile assigned;
+    assigned = copy;
+    assigned.writeString("Main", "A", "5");
+    EXPECT_EQ(assigned.readString("Main", "A"), "5");
+    EXPECT_EQ(copy.readString("Main", "A"), "2");
+    EXPECT_EQ(assigned.readString("Other", "C"), "4");
+}
+
+TEST(IniFile, WritesFollowTheFirstSectionOfAName) {
+    // A name repeated further down: reads take the first key in file order,
+    // new keys go to the first section, and a key that only the second
+    // section holds is replaced there.
+    IniFile ini = fromText("[Main]\nA=1\n[Other]\nX=0\n[MAIN]\nA=2\nB=2\n");
+    EXPECT_EQ(ini.readString("Main", "A"), "1");
+    EXPECT_EQ(ini.readString("Main", "B"), "2");
+    ini.writeString("main", "B", "3");
+    ini.writeString("Main", "C", "4");
+    ini.writeString("Main", "D", "5");
+    EXPECT_EQ(ini.text(), "[Main]\nA=1\nC=4\nD=5\n[Other]\nX=0\n[MAIN]\nA=2\nB=3\n");
+    EXPECT_EQ(ini.keys("MAIN"), (QList<QByteArray>{"A", "C", "D", "A", "B"}));
+}
+
+TEST(IniFile, AnEmptyKeyNameMakesNoKey) {
+    // "=x" is no key line, whoever writes it.
+    IniFile ini = fromText("[Main]\nA=1\n");
+    ini.writeString("Main", "", "x");
+    ini.writeString("Main", "B", "2");
+    EXPECT_EQ(ini.readString("Main", "", "none"), "none");
+    EXPECT_FALSE(ini.hasKey("Main", ""));
+    EXPECT_EQ(ini.text(), "[Main]\nA=1\nB=2\n=x\n") << "later keys follow the last real key";
+}
+
 TEST(IniFile, KeepsTheLineEndStyleOfTheFile) {
     struct Case {
         const char* name;

@@ -334,6 +334,23 @@ TEST_F(SettingsFile, HugeCountsReadTheEntriesThatAreThere) {
     EXPECT_EQ(ini.readString("IRC-Servers", "Server01"), "not-server1:0");
 }
 
+TEST_F(SettingsFile, LongServerListRoundTrips) {
+    // Far more entries than anyone keeps, still well inside the size limit.
+    constexpr int count = 20000;
+    QByteArray content = "[IRC-Servers]\r\nServerCount=" + QByteArray::number(count) + "\r\nActiveServer=19999\r\n";
+    QList<QByteArray> servers;
+    for (int n = 1; n <= count; ++n) {
+        servers.append("irc" + QByteArray::number(n) + ":6667");
+        content += "Server" + QByteArray::number(n) + "=" + servers.last() + "\r\n";
+    }
+    Settings s;
+    const IniFile ini = roundTrip(content, &s);
+    EXPECT_EQ(s.servers, servers);
+    EXPECT_EQ(s.serverHost(), "irc20000");
+    EXPECT_EQ(ini.readString("IRC-Servers", "Server20000"), "irc20000:6667");
+    EXPECT_EQ(fileText().count(":6667\r\n"), count) << "every entry in place, none added";
+}
+
 TEST_F(SettingsFile, OversizedFileGivesDefaultsAndIsLeftAlone) {
     const QByteArray original = "[Main]\r\nNickname=joe\r\n[Junk]\r\n" + QByteArray(IniFile::MaxFileSize, 'x') + "\r\n";
     writeFile(original);
