@@ -2,6 +2,7 @@
 
 #include "config/FileNameSafe.h"
 #include "config/Settings.h"
+#include "config/SettingsPaths.h"
 #include "text/Cp1251.h"
 
 #include <QDir>
@@ -10,20 +11,6 @@
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
-
-// A stored relative path ("Logs\", "#a\b.log") as components below a folder.
-// Empty components are dropped, and "." or ".." cannot climb anywhere.
-QString relativePath(const QByteArray& stored) {
-    QStringList parts;
-    for (QByteArray part : stored.split('\\')) {
-        if (part.isEmpty())
-            continue;
-        if (part == "." || part == "..")
-            part.fill('_');
-        parts.append(Cp1251::toUnicode(part));
-    }
-    return parts.join(u'/');
-}
 
 } // namespace
 
@@ -45,15 +32,11 @@ QByteArray LogRegistry::todayBaseName() const {
 }
 
 QString LogRegistry::logFolder() const {
-    QString folder = QDir(m_programFolder).path();
-    const QString sub = relativePath(m_settings.logPath);
-    if (!sub.isEmpty())
-        folder += u'/' + sub;
-    return folder + u'/';
+    return SettingsPaths::folderBelow(m_programFolder, m_settings.logPath) + u'/';
 }
 
 QString LogRegistry::logFilePath(const QByteArray& fileName) const {
-    return logFolder() + relativePath(FileNameSafe(fileName));
+    return SettingsPaths::folderBelow(logFolder(), FileNameSafe(fileName));
 }
 
 bool LogRegistry::logFileExists(const QByteArray& fileName) const {
@@ -86,7 +69,7 @@ int LogRegistry::openLog(const QByteArray& fileName) {
 }
 
 bool LogRegistry::openFile(TLog& log) {
-    const QString path = logFolder() + relativePath(log.name);
+    const QString path = SettingsPaths::folderBelow(logFolder(), log.name);
     log.file = std::make_unique<QFile>(path);
     const bool existed = QFileInfo::exists(path);
     if (existed) {
