@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -453,7 +454,17 @@ void MainWindow::applyColours() {
 
 void MainWindow::applyGeometry() {
     const Settings& s = m_client.settings();
-    setGeometry(s.left, s.top, std::max(s.width, minimumWidth()), std::max(s.height, minimumHeight()));
+    // A hand-edited or damaged file must not give a window larger than the
+    // screen (the window system refuses absurd sizes) or one nobody can see.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(s.left, s.top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
+    const int width = std::clamp(s.width, minimumWidth(), std::max(minimumWidth(), area.width()));
+    const int height = std::clamp(s.height, minimumHeight(), std::max(minimumHeight(), area.height()));
+    const int left = std::clamp(s.left, area.left(), std::max(area.left(), area.right() - width + 1));
+    const int top = std::clamp(s.top, area.top(), std::max(area.top(), area.bottom() - height + 1));
+    setGeometry(left, top, width, height);
     if (s.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -480,14 +491,20 @@ void MainWindow::runDeferredStartup() {
 }
 
 void MainWindow::wakeUp() {
-    if (isMinimized() || isHidden())
-        showNormal();
+    // Back from the task bar as it was: a maximized window stays maximized.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
 
 void MainWindow::closeWithoutQuestions() {
     m_closeWithoutQuestions = true;
+    // Qt ignores close() while a close is being asked about; answer for the user.
+    if (m_exitQuestion) {
+        m_exitQuestion->done(QMessageBox::Yes);
+        return;
+    }
     close();
 }
 
@@ -497,11 +514,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (!m_closeWithoutQuestions && m_client.needsExitConfirmation()) {
-        const auto answer = QMessageBox::question(
-            this, QStringLiteral("Quorvel"),
+        auto* question = new QMessageBox(
+            QMessageBox::Question, QStringLiteral("Quorvel"),
             QStringLiteral("You are now connected to a IRC server. The connection will be closed. Continue?"),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
+            QMessageBox::Yes | QMessageBox::No, this);
+        question->setObjectName(QStringLiteral("ExitQuestion"));
+        m_exitQuestion = question;
+        const int answer = question->exec();
+        delete question;
+        if (answer != QMessageBox::Yes && !m_closeWithoutQuestions) {
             event->ignore();
             return;
         }

@@ -14,6 +14,7 @@ class QActionGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMessageBox;
 class QStackedWidget;
 class StatusSwatch;
 class WindowRegistry;
@@ -87,6 +88,8 @@ private:
     QActionGroup* m_outputModes = nullptr;
     QMenu* m_tabMenu = nullptr;
     QMenu* m_nickMenu = nullptr;
+    // The exit question while it is open: a termination signal answers it.
+    QPointer<QMessageBox> m_exitQuestion;
     bool m_followingRegistry = false;
     bool m_startupPending = true;
     bool m_closeWithoutQuestions = false;

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +64,19 @@ TEST_F(ConnectedClientTest, ClosingWhileConnectedSaysGoodbyeAndSaves) {
     QFile ini(m_dir.filePath(QStringLiteral("quorvel.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("FirstRun=0\r\n"));
+}
+
+TEST_F(ConnectedClientTest, TerminationSignalAnswersAnOpenExitQuestion) {
+    ASSERT_TRUE(waitFor([this] { return serverText().contains(QStringLiteral("Welcome")); }, 15000));
+    bool questionWasOpen = false;
+    QTimer::singleShot(300, m_window.get(), [this, &questionWasOpen] {
+        questionWasOpen = m_window->findChild<QMessageBox*>(QStringLiteral("ExitQuestion")) != nullptr;
+        m_window->closeWithoutQuestions();
+    });
+    m_window->close();
+    EXPECT_TRUE(questionWasOpen);
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(m_client.connection()->isConnected());
 }
 
 } // namespace

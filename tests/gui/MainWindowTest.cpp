@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,24 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesTheSettings) {
     QFile ini(m_dir.filePath(QStringLiteral("quorvel.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("Nickname=Saved\r\n"));
+}
+
+TEST(MainWindowGeometry, DamagedSizesStayOnTheScreen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile ini(dir.filePath(QStringLiteral("quorvel.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Main]\r\nWidth=20000000\r\nHeight=2147483647\r\nLeft=-900000\r\nTop=900000\r\n");
+    ini.close();
+    Client client;
+    client.load(dir.path(), dir.filePath(QStringLiteral("quorvel")), {});
+    MainWindow window(client);
+    window.show();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_LE(window.width(), area.width());
+    EXPECT_LE(window.height(), area.height());
+    EXPECT_TRUE(area.intersects(window.geometry()));
+    EXPECT_GE(window.width(), 411);
 }
 
 } // namespace
