@@ -18,6 +18,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_BINARY), program()));
         ASSERT_TRUE(QDir().mkpath(tmp()));
+        QFile::setPermissions(tmp(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void TearDown() override {
@@ -51,6 +52,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The lock lives in the temporary folder, away from any copy the user runs.
         env.insert(QStringLiteral("TMPDIR"), tmp());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp());
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(m_dir.path());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -73,6 +75,42 @@ protected:
         return false;
     }
 
+    // A process is ready for a termination signal once it catches SIGTERM.
+    static bool catchesTermination(qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+        }
+        return false;
+    }
+
+    // Every running copy of the program in this folder, the started ones included.
+    QList<qint64> runningCopies() const {
+        QProcess pgrep;
+        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), program()});
+        pgrep.waitForFinished(5000);
+        QList<qint64> pids;
+        for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty())
+                pids << line.trimmed().toLongLong();
+        return pids;
+    }
+
+    bool waitUntilReady(int copies) const {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000) {
+            const QList<qint64> pids = runningCopies();
+            if (pids.size() >= copies && std::all_of(pids.begin(), pids.end(), catchesTermination))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
@@ -83,8 +121,7 @@ TEST_F(ProcessTest, TerminationSignalsRunTheCloseSequence) {
         writeFile(QStringLiteral("quorvel.ini"), "[Main]\r\nNickname=Tester\r\nMyOwnKey=kept\r\nFirstRun=1\r\n");
         QProcess* client = start();
         ASSERT_TRUE(waitForLock());
-        // Give the window a moment to exist; the signal would wait for it anyway.
-        QThread::msleep(300);
+        ASSERT_TRUE(waitUntilReady(1));
         ::kill(pid_t(client->processId()), signalNumber);
         ASSERT_TRUE(client->waitForFinished(20000));
         EXPECT_EQ(client->exitStatus(), QProcess::NormalExit);
@@ -125,7 +162,8 @@ TEST_F(ProcessTest, FurtherArgumentsStartCopiesWithTheirOwnSettings) {
     writeFile(QStringLiteral("a.ini"), "[Main]\r\nNickname=Alpha\r\n");
     writeFile(QStringLiteral("b.ini"), "[Main]\r\nNickname=Beta\r\n");
     QProcess* first = start({QStringLiteral("a"), QStringLiteral("b")});
-    QThread::msleep(3000);
+    // This copy takes "a"; "b" starts one more.
+    ASSERT_TRUE(waitUntilReady(2));
     // Every copy, the started ones included, saves its own file on a termination signal.
     QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-TERM"), QStringLiteral("-f"), program()});
     ASSERT_TRUE(first->waitForFinished(20000));

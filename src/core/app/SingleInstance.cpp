@@ -1,7 +1,11 @@
 #include "SingleInstance.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -44,14 +48,27 @@ bool SingleInstance::isPrimary() const {
 }
 
 SingleInstance::Outcome SingleInstance::start(int timeoutMs) {
+    // Two starts at the same moment take turns, so only one of them can find
+    // the name free and take it.
+    QLockFile guard(m_serverName + QStringLiteral(".lock"));
+    guard.setStaleLockTime(0);
+    if (!guard.tryLock(timeoutMs))
+        return Outcome::Secondary;
+
     QLocalSocket probe;
     probe.connectToServer(m_serverName);
     if (probe.waitForConnected(timeoutMs)) {
+        const bool ours = isOwnedByUs(probe);
         probe.abort();
-        return handOver(timeoutMs) ? Outcome::HandedOver : Outcome::Secondary;
+        return ours && handOver(timeoutMs) ? Outcome::HandedOver : Outcome::Secondary;
     }
-    // Nobody answers: a socket file left by a copy that crashed is stale.
-    QLocalServer::removeServer(m_serverName);
+    const QLocalSocket::LocalSocketError error = probe.error();
+    if (error == QLocalSocket::ConnectionRefusedError) {
+        // A socket file nobody listens on was left by a copy that crashed.
+        QLocalServer::removeServer(m_serverName);
+    } else if (error != QLocalSocket::ServerNotFoundError) {
+        return Outcome::Secondary;
+    }
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(m_serverName)) {
@@ -63,10 +80,19 @@ SingleInstance::Outcome SingleInstance::start(int timeoutMs) {
     return Outcome::Primary;
 }
 
+bool SingleInstance::isOwnedByUs(const QLocalSocket& socket) {
+    // In a shared temporary folder another user could stand in for us.
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
 bool SingleInstance::handOver(int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(timeoutMs) || !isOwnedByUs(socket))
         return false;
     socket.write(kTitleRequest);
     socket.flush();

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLocalServer;
+class QLocalSocket;
 
 // The hand-over between two copies of the program. The running copy owns a
 // per-user local socket; a second start asks it for its window title and,
@@ -40,6 +41,7 @@ signals:
 
 private:
     bool handOver(int timeoutMs);
+    static bool isOwnedByUs(const QLocalSocket& socket);
     void serveClient();
 
     QString m_serverName;

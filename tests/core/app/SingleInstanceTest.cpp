@@ -2,10 +2,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -36,11 +42,11 @@ TEST(SingleInstance, TitlePatterns) {
 
 // The second start runs on another thread so the first can answer it on
 // this one, as two processes would.
-SingleInstance::Outcome startSecond(const QString& name, std::atomic<bool>& done) {
+SingleInstance::Outcome startSecond(const QString& name, std::atomic<bool>& done, int timeoutMs = 3000) {
     SingleInstance::Outcome outcome{};
     std::thread second([&] {
         SingleInstance other(name);
-        outcome = other.start(3000);
+        outcome = other.start(timeoutMs);
         done = true;
     });
     QElapsedTimer timer;
@@ -86,6 +92,31 @@ TEST(SingleInstance, LockIsFreeAgainAfterRelease) {
     }
     SingleInstance again(name);
     EXPECT_EQ(again.start(), SingleInstance::Outcome::Primary);
+}
+
+TEST(SingleInstance, SocketLeftByACrashedCopyIsTakenOver) {
+    const QString name = uniqueName();
+    // A bound socket file with nobody listening, as a killed copy leaves it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = name.toLocal8Bit();
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+
+    SingleInstance instance(name);
+    EXPECT_EQ(instance.start(), SingleInstance::Outcome::Primary);
+}
+
+TEST(SingleInstance, ACopyThatNeverAnswersDoesNotHoldTheStartUp) {
+    const QString name = uniqueName();
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(name));
+    std::atomic<bool> done = false;
+    EXPECT_EQ(startSecond(name, done, 300), SingleInstance::Outcome::Secondary);
 }
 
 } // namespace
