@@ -3,24 +3,39 @@
 #include "WaitFor.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslServer>
 
 #include <sys/socket.h>
 
-FakeIrcServer::FakeIrcServer(QObject* parent) : QObject(parent) {
-    connect(&m_server, &QTcpServer::newConnection, this, [this] { acceptClient(); });
+FakeIrcServer::FakeIrcServer(QObject* parent) : QObject(parent), m_server(std::make_unique<QTcpServer>()) {
+    connect(m_server.get(), &QTcpServer::newConnection, this, [this] { acceptClient(); });
 }
 
 FakeIrcServer::~FakeIrcServer() {
     // The sockets close as the server goes and would report it to a half
     // destroyed object.
-    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>())
         socket->disconnect(this);
     for (QTcpSocket* socket : findChildren<QTcpSocket*>())
         socket->disconnect(this);
 }
 
 bool FakeIrcServer::listen() {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+bool FakeIrcServer::listenTls(const QSslCertificate& certificate, const QSslKey& key) {
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    // A TLS server hands a client on only after the handshake.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { acceptClient(); });
+    m_server = std::move(server);
+    return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 QByteArray FakeIrcServer::entry() const {
@@ -28,15 +43,16 @@ QByteArray FakeIrcServer::entry() const {
 }
 
 void FakeIrcServer::acceptClient() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         if (m_client)
             m_client->disconnect(this);
         m_client = socket;
         m_clientGone = false;
+        m_reading = true;
         m_received.clear();
         ++m_connections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            if (socket == m_client)
+            if (socket == m_client && m_reading)
                 m_received.append(socket->readAll());
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -81,6 +97,15 @@ void FakeIrcServer::send(const QByteArray& bytes) {
         m_client->write(bytes);
         m_client->flush();
     }
+}
+
+void FakeIrcServer::stopReading() {
+    if (!m_client)
+        return;
+    m_reading = false;
+    m_client->setReadBufferSize(1);
+    // A fixed small receive buffer also ends the kernel's growing of it.
+    m_client->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
 }
 
 void FakeIrcServer::closeClient() {

@@ -4,8 +4,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 
 // A scripted peer on a free loopback port: it records every byte the client
 // sends and sends whatever the test tells it to. It also stands in for a
@@ -17,7 +20,10 @@ public:
     ~FakeIrcServer() override;
 
     bool listen();
-    quint16 port() const { return m_server.serverPort(); }
+    // The same over TLS with this certificate; a client counts once its
+    // handshake is through.
+    bool listenTls(const QSslCertificate& certificate, const QSslKey& key);
+    quint16 port() const { return m_server->serverPort(); }
     // "127.0.0.1:<port>", the way a server entry is written.
     QByteArray entry() const;
 
@@ -36,6 +42,9 @@ public:
     void clearReceived() { m_received.clear(); }
 
     void send(const QByteArray& bytes);
+    // Takes nothing more from the client, and keeps the connection's own
+    // buffers small, so what the client writes soon stays with the client.
+    void stopReading();
     // Orderly close (FIN).
     void closeClient();
     // Abortive close (RST).
@@ -44,9 +53,10 @@ public:
 private:
     void acceptClient();
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QPointer<QTcpSocket> m_client;
     QByteArray m_received;
     int m_connections = 0;
     bool m_clientGone = false;
+    bool m_reading = true;
 };

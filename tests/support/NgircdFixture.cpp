@@ -1,35 +1,21 @@
 #include "NgircdFixture.h"
 
 #include "FreePort.h"
+#include "TestCertificate.h"
 
 #include <QFile>
-#include <QProcess>
 
 NgircdFixture::~NgircdFixture() {
     stop();
 }
 
 bool NgircdFixture::makeCertificate() {
-    const QString openssl = LocalProgram::findProgram("openssl");
-    if (openssl.isEmpty()) {
-        m_errorText = "the program \"openssl\" is not installed (Debian package openssl); the TLS tests need it";
+    TestCertificate made;
+    if (!made.make(m_dir.path())) {
+        m_errorText = made.errorText;
         return false;
     }
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                            "-keyout", m_dir.filePath("key.pem"), "-out", m_dir.filePath("cert.pem"), "-days", "2",
-                            "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        m_errorText = "openssl could not make a certificate: " + QString::fromLocal8Bit(process.readAll());
-        return false;
-    }
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(m_dir.filePath("cert.pem"));
-    if (certificates.isEmpty()) {
-        m_errorText = "openssl made no readable certificate";
-        return false;
-    }
-    m_certificate = certificates.first();
+    m_certificate = made.certificate;
     return true;
 }
 
@@ -46,7 +32,14 @@ bool NgircdFixture::start(const Options& options) {
         return false;
 
     m_port = freeLoopbackPort();
-    m_tlsPort = options.tls ? freeLoopbackPort() : 0;
+    m_tlsPort = 0;
+    // Each free port is let go before the next is asked for, so the same one
+    // may come back; on one port ngircd would serve only one of the two.
+    if (options.tls) {
+        do
+            m_tlsPort = freeLoopbackPort();
+        while (m_tlsPort == m_port && m_port != 0);
+    }
     QByteArray config;
     config += "[Global]\n"
               "Name = " +

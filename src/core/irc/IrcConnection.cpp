@@ -21,6 +21,10 @@ namespace {
 constexpr qint64 kSocketBufferSize = 1 << 20;
 constexpr qsizetype kReaderBacklog = 1 << 20;
 constexpr qint64 kReadChunk = 64 * 1024;
+// A server that asks for answers (PING, CTCP) but has stopped reading them
+// would otherwise have them all kept in memory; past this bound the write
+// counts as failed.
+constexpr qint64 kMostUnsent = 1 << 20;
 
 QByteArray newPingToken() {
     QByteArray token(9, '0');
@@ -153,8 +157,10 @@ void IrcConnection::openSocket() {
         connect(m_sslSocket, &QSslSocket::sslErrors, this, &IrcConnection::sslErrors);
     } else {
         m_socket = new QTcpSocket(this);
-        m_socket->setReadBufferSize(kSocketBufferSize);
     }
+    // Also with TLS: the layer would otherwise decrypt all a server sends,
+    // however far the line handler is behind.
+    m_socket->setReadBufferSize(kSocketBufferSize);
     connect(m_socket, &QAbstractSocket::stateChanged, this, &IrcConnection::socketStateChanged);
     connect(m_socket, &QAbstractSocket::connected, this, &IrcConnection::socketConnected);
     connect(m_socket, &QIODevice::readyRead, this, &IrcConnection::socketReadyRead);
@@ -376,7 +382,9 @@ bool IrcConnection::SendLine(const QByteArray& line) {
     if (!m_socket || !m_sessionOpen || m_peerClosed)
         return false;
     const QByteArray bytes = wireLine(line);
-    if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->write(bytes) != bytes.size()) {
+    const qint64 unsent = m_socket->bytesToWrite() + (m_sslSocket ? m_sslSocket->encryptedBytesToWrite() : 0);
+    if (m_socket->state() != QAbstractSocket::ConnectedState || unsent + bytes.size() > kMostUnsent ||
+        m_socket->write(bytes) != bytes.size()) {
         writeFailed();
         return false;
     }
@@ -396,7 +404,11 @@ void IrcConnection::writeFailed() {
 }
 
 void IrcConnection::QuitDisconnect() {
-    if (m_quitting && !m_quitWait && m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+    // Only a session can have heard the QUIT. During a proxy or TLS handshake
+    // there is no answer to wait for, and waiting would let the handshake
+    // finish and register after all.
+    if (m_quitting && !m_quitWait && m_sessionOpen && m_socket &&
+        m_socket->state() == QAbstractSocket::ConnectedState) {
         if (m_socket->bytesAvailable() > 0) {
             m_socket->readAll();
         } else {

@@ -57,14 +57,16 @@ public:
     void connectOrDisconnect();
     // Closes the socket, if any, and always runs the disconnection handling.
     void closeConnection();
-    // With quitting set, waits up to three seconds for the server's answer to
-    // QUIT (discarding it) while the event loop runs; then closes.
+    // With quitting set and the session open, waits up to three seconds for
+    // the server's answer to QUIT (discarding it) while the event loop runs;
+    // then closes.
     void QuitDisconnect();
     // Writes one protocol line followed by CR LF, unconverted. The line is cut
     // at its first CR, LF or NUL. False when nothing could be written: no
     // session is open yet (also while a proxy or TLS handshake runs), or the
     // write failed, which closes the connection and runs the disconnection
-    // handling on the next turn of the event loop.
+    // handling on the next turn of the event loop. A server that leaves more
+    // than a mebibyte unread counts as a failed write.
     bool SendLine(const QByteArray& line);
     // The bytes SendLine() puts on the wire for `line`.
     static QByteArray wireLine(const QByteArray& line);

@@ -156,11 +156,13 @@ TEST_F(NetworkTest, MicrosocksRefusals) {
         Client client(plainEntry());
         client.useProxy(proxy.address(), c.user, c.password);
         client.connection.connectOrDisconnect();
-        ASSERT_TRUE(waitFor([&] { return !client.recorder.failures.isEmpty(); }, kNetworkTimeoutMs));
-        EXPECT_EQ(client.recorder.failures.first(), c.failure);
+        // microsocks hangs up after a refusal, which ends the attempt.
+        ASSERT_TRUE(client.handled());
+        EXPECT_EQ(client.recorder.failures, QList<QByteArray>({c.failure, "***DISCONNECTED***"}));
         EXPECT_EQ(client.recorder.connectedCount, 0);
         EXPECT_TRUE(client.recorder.lines.isEmpty());
-        client.connection.connectOrDisconnect();
+        EXPECT_FALSE(client.connection.isConnected());
+        spinEventLoop(50);
         EXPECT_EQ(client.recorder.handledCount, 1);
     }
 }

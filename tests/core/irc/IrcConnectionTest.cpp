@@ -4,10 +4,13 @@
 #include "ConnectionRecorder.h"
 #include "FakeIrcServer.h"
 #include "FreePort.h"
+#include "TestCertificate.h"
 #include "WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -186,6 +189,132 @@ TEST(IrcConnection, AFloodArrivesCompleteAndInOrder) {
     ASSERT_TRUE(waitFor([&] { return expected == kLines; }, 30000)) << expected;
     EXPECT_TRUE(inOrder);
     EXPECT_TRUE(s.connection.isConnected());
+}
+
+// A connection over TLS to a fake server with a self-signed certificate,
+// registered and ready to talk.
+struct TlsSession {
+    QTemporaryDir dir;
+    TestCertificate certificate;
+    FakeIrcServer server;
+    Settings settings;
+    IrcConnection connection{settings};
+    ConnectionRecorder recorder{connection};
+    bool ready = false;
+
+    TlsSession() {
+        if (!certificate.make(dir.path()) || !server.listenTls(certificate.certificate, certificate.key))
+            return;
+        settings = settingsFor("localhost:" + QByteArray::number(server.port()));
+        settings.useSSL = true;
+        settings.sslVerify = false;
+        connection.connectOrDisconnect();
+        ready = server.waitForLines(2) && waitFor([this] { return recorder.connectedCount == 1; });
+        server.clearReceived();
+    }
+};
+
+QByteArray floodLine(int i) {
+    return "PRIVMSG #flood :" + QByteArray::number(i) + QByteArray(1000, 'f');
+}
+
+TEST(IrcConnection, OverTlsAFloodWaitsOnTheWireWhileALineIsHandled) {
+    TlsSession s;
+    ASSERT_TRUE(s.ready) << s.certificate.errorText.toStdString();
+    auto* socket = s.connection.findChild<QSslSocket*>();
+    ASSERT_NE(socket, nullptr);
+
+    // Far more than may pile up in memory ahead of the handler: the rest has
+    // to stay with the server until there is room.
+    constexpr qint64 kMostThatMayWait = 4 << 20;
+    constexpr int kLines = 16000;
+    qint64 mostWaiting = 0;
+    int handled = 0;
+    bool inOrder = true;
+    s.connection.setLineHandler([&](const QByteArray& line) {
+        if (line == "stall") {
+            // A handler that waits (a dialog, a delay) while the server goes on sending.
+            waitFor(
+                [&] {
+                    mostWaiting = std::max(mostWaiting, socket->bytesAvailable());
+                    return mostWaiting > kMostThatMayWait;
+                },
+                1000);
+            return;
+        }
+        inOrder = inOrder && line == floodLine(handled);
+        ++handled;
+    });
+    QByteArray flood = "stall\r\n";
+    for (int i = 0; i < kLines; ++i)
+        flood += floodLine(i) + "\r\n";
+    s.server.send(flood);
+    ASSERT_TRUE(waitFor([&] { return handled == kLines; }, 60000)) << handled;
+    EXPECT_TRUE(inOrder);
+    EXPECT_LE(mostWaiting, kMostThatMayWait);
+    EXPECT_TRUE(s.connection.isConnected());
+}
+
+TEST(IrcConnection, OverTlsEveryLineBeforeTheServerClosesIsHandledFirst) {
+    TlsSession s;
+    ASSERT_TRUE(s.ready) << s.certificate.errorText.toStdString();
+    // More than is taken off the wire at once, so the close is seen while
+    // lines still wait encrypted.
+    constexpr int kLines = 4000;
+    int handled = 0;
+    bool inOrder = true;
+    int handledAtDisconnection = -1;
+    s.connection.setLineHandler([&](const QByteArray& line) {
+        inOrder = inOrder && line == floodLine(handled);
+        ++handled;
+    });
+    QObject::connect(&s.connection, &IrcConnection::disconnected, [&] { handledAtDisconnection = handled; });
+    QByteArray flood;
+    for (int i = 0; i < kLines; ++i)
+        flood += floodLine(i) + "\r\n";
+    s.server.send(flood);
+    s.server.closeClient();
+    ASSERT_TRUE(waitFor([&] { return s.recorder.handledCount == 1; }, 30000));
+    EXPECT_EQ(handledAtDisconnection, kLines);
+    EXPECT_TRUE(inOrder);
+}
+
+void leaveAServerThatStopsReading(FakeIrcServer& server, IrcConnection& connection, ConnectionRecorder& recorder) {
+    int pings = 0;
+    connection.setLineHandler([&](const QByteArray& line) {
+        ++pings;
+        connection.SendLine("PONG " + line.mid(5));
+    });
+    server.stopReading();
+    // Far more answers than the wire between the two can hold.
+    constexpr int kPings = 2000;
+    const QByteArray ping = "PING :" + QByteArray(8000, 'p') + "\r\n";
+    QByteArray flood;
+    for (int i = 0; i < kPings; ++i)
+        flood += ping;
+    server.send(flood);
+    ASSERT_TRUE(waitFor([&] { return recorder.handledCount == 1 || pings == kPings; }, 30000)) << pings;
+    ASSERT_TRUE(waitFor([&] { return recorder.handledCount == 1; }, 1000)) << pings;
+    EXPECT_LT(pings, kPings);
+    EXPECT_FALSE(connection.isConnected());
+    // Like any other broken connection, it may be tried again.
+    EXPECT_EQ(recorder.reconnectCount, 1);
+}
+
+TEST(IrcConnection, AServerThatStopsReadingWhileItAsksForAnswersIsLeft) {
+    {
+        SCOPED_TRACE("plain");
+        Session s;
+        s.settings.reconnect = true;
+        leaveAServerThatStopsReading(s.server, s.connection, s.recorder);
+    }
+    {
+        SCOPED_TRACE("TLS");
+        TlsSession s;
+        ASSERT_TRUE(s.ready) << s.certificate.errorText.toStdString();
+        s.settings.reconnect = true;
+        leaveAServerThatStopsReading(s.server, s.connection, s.recorder);
+    }
 }
 
 TEST(IrcConnection, AFailedWriteClosesTheConnectionAndRunsTheHandlingAfterTheCaller) {
@@ -430,6 +559,43 @@ TEST(IrcConnection, QuitDisconnectEndsWhenTheServerCloses) {
     EXPECT_EQ(s.recorder.handledCount, 1);
 }
 
+// Before the session is open nobody has heard a QUIT, so there is no answer
+// to wait for; waiting would only let a handshake finish and register.
+TEST(IrcConnection, QuitDisconnectDuringAHandshakeClosesAtOnce) {
+    struct Case {
+        const char* name;
+        bool socks;
+        bool tls;
+    };
+    const Case cases[] = {{"silent proxy", true, false}, {"silent TLS server", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeIrcServer peer;
+        ASSERT_TRUE(peer.listen());
+        Settings settings = settingsFor(c.socks ? "127.0.0.1:6667" : peer.entry());
+        settings.enableSocks = c.socks;
+        settings.socksHost = peer.entry();
+        settings.useSSL = c.tls;
+        settings.sslVerify = false;
+        IrcConnection connection(settings);
+        ConnectionRecorder recorder(connection);
+        connection.connectOrDisconnect();
+        // The proxy's method selection or the TLS client hello.
+        ASSERT_TRUE(peer.waitForBytes(3));
+        ASSERT_TRUE(connection.isConnected());
+        connection.setQuitRequested(true);
+        connection.setQuitting(true);
+        QElapsedTimer clock;
+        clock.start();
+        connection.QuitDisconnect();
+        EXPECT_LT(clock.elapsed(), IrcConnection::kQuitWaitMs / 2);
+        EXPECT_EQ(recorder.handledCount, 1);
+        EXPECT_EQ(recorder.connectedCount, 0);
+        EXPECT_FALSE(connection.isConnected());
+        EXPECT_TRUE(peer.waitForClientGone());
+    }
+}
+
 TEST(IrcConnection, QuitDisconnectWithoutQuittingClosesAtOnce) {
     Session s;
     s.connection.QuitDisconnect();
@@ -445,21 +611,51 @@ TEST(IrcConnection, DisconnectWhileNotConnectedStillRunsTheHandling) {
 }
 
 TEST(IrcConnection, ConnectCommandDuringAnAttemptCancelsIt) {
+    struct Case {
+        const char* name;
+        bool socks;
+        bool tls;
+    };
+    const Case cases[] = {{"proxy handshake", true, false}, {"TLS handshake", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeIrcServer peer; // silent, so the handshake never ends by itself
+        ASSERT_TRUE(peer.listen());
+        Settings settings = settingsFor(c.socks ? "127.0.0.1:6667" : peer.entry());
+        settings.enableSocks = c.socks;
+        settings.socksHost = peer.entry();
+        settings.useSSL = c.tls;
+        settings.reconnect = true;
+        IrcConnection connection(settings);
+        ConnectionRecorder recorder(connection);
+        connection.connectOrDisconnect();
+        ASSERT_TRUE(peer.waitForBytes(3));
+        connection.connectOrDisconnect();
+        EXPECT_EQ(recorder.handledCount, 1);
+        EXPECT_EQ(recorder.reconnectCount, 0);
+        EXPECT_FALSE(connection.isConnected());
+        EXPECT_FALSE(recorder.busy);
+        EXPECT_TRUE(peer.waitForClientGone());
+        // Nothing of the old attempt comes back later.
+        spinEventLoop(50);
+        EXPECT_EQ(recorder.handledCount, 1);
+        EXPECT_EQ(recorder.connectedCount, 0);
+        EXPECT_EQ(peer.connectionCount(), 1);
+    }
+}
+
+TEST(IrcConnection, ThroughAProxyAServerNameIsSentAsItsAddress) {
     FakeIrcServer proxy;
     ASSERT_TRUE(proxy.listen());
-    Settings settings = settingsFor("127.0.0.1:6667");
+    Settings settings = settingsFor("localhost:6697");
     settings.enableSocks = true;
     settings.socksHost = proxy.entry();
-    settings.reconnect = true;
     IrcConnection connection(settings);
-    ConnectionRecorder recorder(connection);
     connection.connectOrDisconnect();
     ASSERT_TRUE(proxy.waitForBytes(3));
-    connection.connectOrDisconnect();
-    EXPECT_EQ(recorder.handledCount, 1);
-    EXPECT_EQ(recorder.reconnectCount, 0);
-    EXPECT_TRUE(proxy.waitForClientGone());
-    EXPECT_EQ(proxy.connectionCount(), 1);
+    proxy.send(bytes({5, 0}));
+    ASSERT_TRUE(proxy.waitForBytes(3 + 10));
+    EXPECT_EQ(proxy.received().mid(3).toHex(' '), kConnect6697.toHex(' '));
 }
 
 TEST(IrcConnection, LanguageTextsReplaceTheBuiltInOnes) {
