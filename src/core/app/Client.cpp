@@ -90,12 +90,12 @@ bool Client::isTlsAvailable() {
 }
 
 void Client::leaveServer() {
+    // A program that is closing never reconnects, with or without a goodbye.
+    m_connection->setQuitRequested(true);
     if (!m_connection->isConnected() || m_connection->isSocksNegotiating())
         return;
-    if (m_settings.allowQuitMessage) {
-        m_connection->setQuitRequested(true);
+    if (m_settings.allowQuitMessage)
         m_connection->SendLine("QUIT :" + m_settings.quitMessage);
-    }
     // Waits up to 3 s for the server's goodbye while the interface runs.
     m_connection->setQuitting(m_settings.allowQuitMessage);
     m_connection->QuitDisconnect();
