@@ -27,6 +27,9 @@ ConversationView::ConversationView(QWidget* parent) : QPlainTextEdit(parent) {
 void ConversationView::appendOutputLine(const OutputLine& line) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    // One edit: the document lays the new paragraph out once at the end
+    // instead of once per run, which is quadratic in a line full of codes.
+    cursor.beginEditBlock();
     if (!document()->isEmpty())
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     for (const OutputRun& run : line.runs) {
@@ -40,6 +43,7 @@ void ConversationView::appendOutputLine(const OutputLine& line) {
             format.setFontUnderline(true);
         cursor.insertText(Cp1251::toUnicode(line.text.mid(run.start, run.length)), format);
     }
+    cursor.endEditBlock();
 }
 
 void ConversationView::scrollToEnd() {

@@ -35,6 +35,13 @@ namespace {
 QString text(const QByteArray& bytes) {
     return Cp1251::toUnicode(bytes);
 }
+
+// For a menu rebuilt on every opening: QMenu::clear() leaves the submenus
+// that addMenu() made, since they are its children rather than its actions.
+void clearMenu(QMenu* menu) {
+    menu->clear();
+    qDeleteAll(menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+}
 } // namespace
 
 MainWindow::MainWindow(Client& client, QWidget* parent)
@@ -92,6 +99,13 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     applyGeometry();
 }
 
+MainWindow::~MainWindow() {
+    // The client outlives the window; a line printed afterwards must not ask
+    // a window that is gone.
+    if (m_client.output() && m_client.output()->frameState() == this)
+        m_client.output()->setFrameState(nullptr);
+}
+
 bool MainWindow::isInputLineEmpty() const {
     return m_input->text().isEmpty();
 }
@@ -109,6 +123,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Shift)
             m_client.output()->setScrollHold(event->type() == QEvent::KeyPress);
+    } else if (event->type() == QEvent::ApplicationStateChange) {
+        // Key releases while another program has the keyboard never reach
+        // us: a Shift let go there would hold every view for good.
+        m_client.output()->setScrollHold(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -235,11 +253,8 @@ void MainWindow::addPage(int index) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, page, list](const QPoint& pos) { showNickMenu(page, list->mapToGlobal(pos)); });
-        connect(list, &QListWidget::itemClicked, list, [list] {
-            list->setToolTip(text(WindowMenus::nickHint(list->selectedEntry())));
-            if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
-                return;
-        });
+        connect(list, &QListWidget::itemClicked, list,
+                [list] { list->setToolTip(text(WindowMenus::nickHint(list->selectedEntry()))); });
         connect(list, &QListWidget::itemPressed, this, [this, list] {
             if ((QApplication::mouseButtons() & Qt::LeftButton) &&
                 (QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
@@ -290,24 +305,8 @@ void MainWindow::tabPressed(int index, Qt::MouseButton button, Qt::KeyboardModif
                                                   : TabStripInput::Button::Right;
     const TabMouseAction action = TabStripInput::mouseAction(
         which, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier, m_client.settings().middleCloseTab);
-    switch (action) {
-    case TabMouseAction::CloseActiveTab:
-        m_windows.closeActiveTab();
-        break;
-    case TabMouseAction::SetCurrentTarget:
-        // The tab that is active after the click, the server window included.
-        if (index >= 0)
-            m_windows.tabChanged(index);
-        m_windows.setCurrentTarget(m_windows.caption(m_windows.activeIndex()));
-        break;
-    case TabMouseAction::QuoteCaption:
-        if (index >= 0)
-            m_windows.tabChanged(index);
-        quoteIntoInput(m_windows.caption(m_windows.activeIndex()));
-        break;
-    case TabMouseAction::None:
-        break;
-    }
+    if (const std::optional<QByteArray> quote = m_windows.tabPressed(index, action))
+        quoteIntoInput(*quote);
 }
 
 void MainWindow::quoteIntoInput(const QByteArray& name) {
@@ -333,7 +332,7 @@ void MainWindow::showTabMenu(int index, const QPoint& globalPos) {
     const QByteArray caption = m_windows.caption(active);
     const TabMenuState state =
         WindowMenus::tabMenu(m_windows.kind(active), caption, m_windows.window(active)->tabMark(), logExists(caption));
-    m_tabMenu->clear();
+    clearMenu(m_tabMenu);
     const auto addGroup = [this](bool visible, std::initializer_list<const char*> items, bool separator) {
         if (!visible)
             return;
@@ -392,7 +391,7 @@ void MainWindow::showNickMenu(ConversationPage* page, const QPoint& globalPos) {
     const NickMenuState state = WindowMenus::nickMenu(entry, logExists(NickList::withoutPrefix(entry)));
     if (!state.open)
         return;
-    m_nickMenu->clear();
+    clearMenu(m_nickMenu);
     m_nickMenu->addAction(text(state.whoisCaption));
     m_nickMenu->addAction(text(state.whowasCaption));
     if (state.queryAndControl) {

@@ -25,6 +25,7 @@ class MainWindow : public QMainWindow, public FrameState {
     Q_OBJECT
 public:
     explicit MainWindow(Client& client, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // A running copy was asked to show itself by a second start.
     void wakeUp();

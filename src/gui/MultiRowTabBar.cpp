@@ -28,6 +28,8 @@ void MultiRowTabBar::insertTab(int index, const QString& text, int mark) {
     m_tabs.insert(index, Tab{text, mark, {}});
     if (m_current >= index && m_current >= 0)
         ++m_current;
+    if (m_dragSource >= index)
+        ++m_dragSource;
     relayout();
 }
 
@@ -39,20 +41,29 @@ void MultiRowTabBar::removeTab(int index) {
         m_current = count() - 1;
     else if (m_current > index)
         --m_current;
+    // A drag runs its own event loop, in which lines may close tabs: the drop
+    // must move the tab that was picked up, or nothing once it is gone.
+    if (m_dragSource == index)
+        m_dragSource = -1;
+    else if (m_dragSource > index)
+        --m_dragSource;
     relayout();
 }
 
 void MultiRowTabBar::moveTab(int from, int to) {
     if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
         return;
-    const bool movedCurrent = m_current == from;
+    const auto follow = [from, to](int& position) {
+        if (position == from)
+            position = to;
+        else if (from < position && to >= position)
+            --position;
+        else if (from > position && to <= position && position >= 0)
+            ++position;
+    };
     m_tabs.move(from, to);
-    if (movedCurrent)
-        m_current = to;
-    else if (from < m_current && to >= m_current)
-        --m_current;
-    else if (from > m_current && to <= m_current)
-        ++m_current;
+    follow(m_current);
+    follow(m_dragSource);
     relayout();
 }
 

@@ -26,6 +26,10 @@ public:
     // Tabs at the bottom edge are drawn hanging downwards.
     void setTabsAtBottom(bool bottom);
 
+    // The tab a left press picked up for dragging, -1 when none; it follows
+    // the tab while others are added, removed or moved.
+    int dragSource() const { return m_dragSource; }
+
     int tabAt(const QPoint& pos) const;
     QRect tabRect(int index) const;
     int rowCount() const;

@@ -3,6 +3,8 @@
 #include "output/NickList.h"
 #include "text/Cp1251.h"
 
+#include <QScrollBar>
+
 NickListView::NickListView(NickList* model, QWidget* parent) : QListWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("ListBox1"));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -13,24 +15,35 @@ NickListView::NickListView(NickList* model, QWidget* parent) : QListWidget(paren
 
 QByteArray NickListView::selectedEntry() const {
     const int row = currentRow();
-    if (row < 0 || row >= m_model->count() || !currentItem() || !currentItem()->isSelected())
+    if (row < 0 || row >= m_shown.size() || !currentItem() || !currentItem()->isSelected())
         return {};
-    return m_model->at(row).text;
+    return m_shown.at(row);
 }
 
 void NickListView::rebuild() {
     const QByteArray selected = selectedEntry();
+    const int scroll = verticalScrollBar()->value();
     setUpdatesEnabled(false);
     clear();
+    m_shown.clear();
+    m_shown.reserve(m_model->count());
     QStringList texts;
     texts.reserve(m_model->count());
-    for (const NickEntry& entry : m_model->entries())
+    for (const NickEntry& entry : m_model->entries()) {
+        m_shown.append(entry.text);
         texts.append(Cp1251::toUnicode(entry.text));
+    }
     addItems(texts);
     if (!selected.isEmpty()) {
-        const qsizetype row = m_model->indexOfText(selected);
+        // The same text first; a member whose prefix or case changed is still
+        // the member that was selected.
+        qsizetype row = m_shown.indexOf(selected);
+        if (row < 0)
+            row = m_model->indexOfMember(NickList::withoutPrefix(selected));
         if (row >= 0)
             setCurrentRow(int(row));
     }
+    // Selecting scrolls to the entry; the list stays where the user left it.
+    verticalScrollBar()->setValue(scroll);
     setUpdatesEnabled(true);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QListWidget>
 
 class NickList;
 
 // Shows a channel's members in the order the model keeps; rebuilt once per
-// change announcement, so a names reply of a big channel redraws once.
+// change announcement, so a names reply of a big channel redraws once. The
+// selected member and the scroll position survive a rebuild.
 class NickListView : public QListWidget {
     Q_OBJECT
 public:
@@ -19,4 +22,7 @@ private:
     void rebuild();
 
     NickList* m_model;
+    // The texts as shown. When the model announces a change it has already
+    // changed, so what the user selected is looked up here, not in the model.
+    QList<QByteArray> m_shown;
 };

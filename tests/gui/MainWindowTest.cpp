@@ -8,8 +8,14 @@
 #include "output/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,6 +87,88 @@ TEST_F(MainWindowTest, TabStripFollowsClosingAndMoving) {
     EXPECT_EQ(m_window->statusPanel(2)->text(), QStringLiteral(" #a"));
 }
 
+// Presses on the tab strip reach the registry's rules.
+TEST_F(MainWindowTest, TabStripPressesWithModifiers) {
+    windows().createWindow("#a");
+    windows().createWindow("bob");
+    MultiRowTabBar* bar = m_window->tabBar();
+    const auto press = [bar](int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+        const QPoint at = bar->tabRect(index).center();
+        QMouseEvent event(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), button, button, modifiers);
+        QApplication::sendEvent(bar, &event);
+    };
+
+    press(1, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(windows().activeIndex(), 1);
+    EXPECT_EQ(windows().currentTarget(), "#a");
+    press(0, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(windows().currentTarget(), "#a") << "a plain click on the server tab leaves the target";
+    press(0, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(windows().currentTarget(), "irc.example.net");
+    EXPECT_EQ(bar->currentIndex(), 0);
+
+    m_window->inputLine()->setText(QStringLiteral("hello"));
+    press(2, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(m_window->inputLine()->text(), QStringLiteral("bob, hello"));
+    EXPECT_EQ(bar->currentIndex(), 2);
+
+    m_client.settings().middleCloseTab = true;
+    press(1, Qt::MiddleButton, Qt::NoModifier);
+    EXPECT_EQ(bar->count(), 2) << "the active tab (bob) closes, not the one under the mouse";
+    EXPECT_EQ(bar->tabText(1), QStringLiteral("#a"));
+    EXPECT_EQ(bar->currentIndex(), 1);
+}
+
+// The tab menu is rebuilt on every opening; its old submenus go with it.
+TEST_F(MainWindowTest, TabMenuDoesNotGrowWithEveryOpening) {
+    windows().createWindow("bob");
+    windows().tabChanged(1);
+    auto* menu = m_window->findChild<QMenu*>(QStringLiteral("PopupMenu3"));
+    ASSERT_NE(menu, nullptr);
+    MultiRowTabBar* bar = m_window->tabBar();
+    const auto open = [&] {
+        const QPoint at = bar->tabRect(1).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &event);
+        menu->hide();
+        return menu->findChildren<QMenu*>().size();
+    };
+    const qsizetype first = open();
+    EXPECT_GE(first, 2) << "a private tab has the Control and CTCP submenus";
+    open();
+    EXPECT_EQ(open(), first);
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            items.append(action->text());
+    EXPECT_EQ(items.count(QStringLiteral("Whois bob")), 1) << items.join(u'|').toStdString();
+}
+
+TEST_F(MainWindowTest, ShiftHoldsScrollingUntilReleasedOrTheProgramLosesTheKeyboard) {
+    OutputPipeline* output = m_client.output();
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(m_window->inputLine(), &shiftDown);
+    EXPECT_TRUE(output->scrollHold());
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(m_window->inputLine(), &shiftUp);
+    EXPECT_FALSE(output->scrollHold());
+
+    // Shift pressed here, released in another program.
+    QApplication::sendEvent(m_window->inputLine(), &shiftDown);
+    QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+    QApplication::sendEvent(qApp, &away);
+    EXPECT_FALSE(output->scrollHold());
+}
+
+TEST_F(MainWindowTest, TheClientForgetsTheWindowWhenItGoes) {
+    EXPECT_EQ(m_client.output()->frameState(), m_window.get());
+    m_window.reset();
+    EXPECT_EQ(m_client.output()->frameState(), nullptr);
+    m_client.settings().autoFocusPrivate = true;
+    m_client.output()->printLine("bob", ":09:[me] <bob> hi"); // asks whether the input line is empty
+    EXPECT_EQ(m_client.windows()->activeIndex(), 1);
+}
+
 TEST_F(MainWindowTest, NickListViewFollowsTheModelInOneRedraw) {
     windows().createWindow("#big");
     NickListView* list = m_window->page(1)->nickListView();
@@ -92,6 +180,33 @@ TEST_F(MainWindowTest, NickListViewFollowsTheModelInOneRedraw) {
     windows().window(1)->nickList()->addMany(names);
     ASSERT_EQ(list->count(), 1001);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("@boss"));
+}
+
+TEST_F(MainWindowTest, NickListMouseActions) {
+    windows().createWindow("#chan");
+    windows().tabChanged(1);
+    windows().window(1)->nickList()->addMany({"@bob|away", "carol"});
+    NickListView* list = m_window->page(1)->nickListView();
+    QApplication::processEvents();
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    const auto send = [list, at](QEvent::Type type, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifiers);
+        QApplication::sendEvent(list->viewport(), &event);
+    };
+
+    send(QEvent::MouseButtonPress, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, Qt::NoModifier);
+    EXPECT_EQ(list->toolTip(), QStringLiteral("@bob!away"));
+
+    send(QEvent::MouseButtonPress, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, Qt::NoModifier);
+    send(QEvent::MouseButtonDblClick, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, Qt::NoModifier);
+    ASSERT_EQ(windows().count(), 3);
+    EXPECT_EQ(windows().caption(2), "bob|away");
+    EXPECT_EQ(windows().activeIndex(), 2);
+    EXPECT_EQ(windows().currentTarget(), "bob|away");
 }
 
 TEST_F(MainWindowTest, WordWrapAppliesToExistingViewsButNewOnesWrap) {

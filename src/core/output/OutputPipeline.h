@@ -38,7 +38,9 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setPopupNotifier(PopupNotifier* notifier) { m_popups = notifier; }
     void setTrayBlinker(TrayBlinker* tray) { m_tray = tray; }
+    // The main window's state; the window withdraws it when it goes.
     void setFrameState(FrameState* frame) { m_frame = frame; }
+    FrameState* frameState() const { return m_frame; }
     void setSmileyPath(SmileyPath* smileys) { m_smileys = smileys; }
     // The unconverted line writer of the connection (it adds CR LF).
     void setSendLine(SendFunction send) { m_send = std::move(send); }

@@ -54,6 +54,29 @@ void WindowRegistry::tabChanged(int index) {
     focusInputLine();
 }
 
+std::optional<QByteArray> WindowRegistry::tabPressed(int index, TabMouseAction action) {
+    switch (action) {
+    case TabMouseAction::CloseActiveTab:
+        closeActiveTab(); // the active tab, not the one under the mouse
+        break;
+    case TabMouseAction::SetCurrentTarget:
+        // The tab that is active after the click, the server window included.
+        if (index >= 0 && index != m_active)
+            tabChanged(index);
+        setCurrentTarget(caption(m_active));
+        break;
+    case TabMouseAction::QuoteCaption:
+        // Clicking the tab that is already in front changes nothing, so the
+        // target stays whatever it was.
+        if (index >= 0 && index != m_active)
+            tabChanged(index);
+        return caption(m_active);
+    case TabMouseAction::None:
+        break;
+    }
+    return std::nullopt;
+}
+
 void WindowRegistry::setCurrentTarget(const QByteArray& target) {
     if (target == m_currentTarget)
         return;
@@ -241,12 +264,13 @@ bool WindowRegistry::moveTab(int source, int target) {
         return false;
     const ConversationWindow* active = activeWindow();
     m_windows.move(source, target);
+    // The active index follows its window before anyone hears of the move, so
+    // a listener asking for it gets the moved order's answer.
+    const int oldActive = m_active;
+    m_active = indexOf(active);
     emit windowMoved(source, target);
-    const int newActive = indexOf(active);
-    if (newActive != m_active) {
-        m_active = newActive;
+    if (m_active != oldActive)
         emit activeChanged(m_active);
-    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/ConversationWindow.h"
+#include "output/TabStripInput.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 struct Settings;
 
@@ -54,6 +56,11 @@ public:
     void setActiveIndex(int index);
     // The user brought tab `index` to front.
     void tabChanged(int index);
+    // A press on the tab strip that asks for more than bringing a tab to
+    // front (TabStripInput::mouseAction); `index` is the tab under the mouse,
+    // -1 for none. Returns the caption a Shift+click quotes into the input
+    // line, else nothing.
+    std::optional<QByteArray> tabPressed(int index, TabMouseAction action);
 
     const QByteArray& currentTarget() const { return m_currentTarget; }
     void setCurrentTarget(const QByteArray& target);

@@ -141,6 +141,58 @@ TEST_F(WindowRegistryTest, TabChangeMarksReadAndSetsTarget) {
     EXPECT_EQ(focus.count(), 2);
 }
 
+// Presses on the tab strip beyond a plain click: Ctrl addresses the tab that
+// ends up in front, Shift quotes its caption, the middle button closes.
+TEST_F(WindowRegistryTest, TabPressTable) {
+    struct Case {
+        const char* what;
+        int active;
+        QByteArray targetBefore;
+        int pressed;
+        TabMouseAction action;
+        int expectActive;
+        QByteArray expectTarget;
+        std::optional<QByteArray> expectQuote;
+        int expectCount = 4;
+    };
+    using A = TabMouseAction;
+    const QList<Case> cases = {
+        {"Ctrl on the server tab addresses it", 1, "#a", 0, A::SetCurrentTarget, 0, "irc.example.net", {}},
+        {"Ctrl on another tab", 0, "", 2, A::SetCurrentTarget, 2, "bob", {}},
+        {"Ctrl beside the tabs addresses the active one", 2, "xyz", -1, A::SetCurrentTarget, 2, "bob", {}},
+        {"Ctrl on the channel list", 1, "#a", 3, A::SetCurrentTarget, 3, "Channels List", {}},
+        {"Shift on another tab brings it to front", 0, "", 2, A::QuoteCaption, 2, "bob", QByteArray("bob")},
+        {"Shift on the front tab leaves the target", 1, "xyz", 1, A::QuoteCaption, 1, "xyz", QByteArray("#a")},
+        {"Shift on the server tab", 1, "#a", 0, A::QuoteCaption, 0, "#a", QByteArray("irc.example.net")},
+        {"middle closes the active tab, not the pressed one",
+         2,
+         "bob",
+         1,
+         A::CloseActiveTab,
+         2,
+         "Channels List",
+         {},
+         3},
+        {"nothing else", 1, "#a", 2, A::None, 1, "#a", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings s;
+        WindowRegistry r(s);
+        r.createServerWindow("irc.example.net");
+        r.createWindow("#a");
+        r.createWindow("bob");
+        r.createChannelListWindow();
+        r.setTabMark(3, TabMarkListComplete);
+        r.setActiveIndex(c.active);
+        r.setCurrentTarget(c.targetBefore);
+        EXPECT_EQ(r.tabPressed(c.pressed, c.action), c.expectQuote);
+        EXPECT_EQ(r.count(), c.expectCount);
+        EXPECT_EQ(r.activeIndex(), c.expectActive);
+        EXPECT_EQ(r.currentTarget(), c.expectTarget);
+    }
+}
+
 TEST_F(WindowRegistryTest, ProgrammaticActivationRunsNoTabChangeRule) {
     open({"#a"});
     registry.setTabMark(1, TabMarkUnread);
@@ -325,6 +377,20 @@ TEST_F(WindowRegistryTest, MoveTabTable) {
     }
     EXPECT_FALSE(WindowRegistry::canDragTab(0));
     EXPECT_TRUE(WindowRegistry::canDragTab(1));
+}
+
+TEST_F(WindowRegistryTest, ActiveIndexIsCurrentWhenAMoveIsAnnounced) {
+    open({"#a", "#b", "#c"});
+    registry.setActiveIndex(3);
+    ConversationWindow* active = registry.activeWindow();
+    QList<int> seen;
+    QObject::connect(&registry, &WindowRegistry::windowMoved, [&] {
+        seen.append(registry.activeIndex());
+        EXPECT_EQ(registry.activeWindow(), active);
+    });
+    registry.moveTab(3, 1);
+    registry.moveTab(2, 3); // moves #a past #b; the active #c stays at 1
+    EXPECT_EQ(seen, (QList<int>{1, 1}));
 }
 
 TEST_F(WindowRegistryTest, PendingPrivateTabFollowsItsWindow) {

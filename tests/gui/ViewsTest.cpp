@@ -1,0 +1,121 @@
+// The widgets that follow the core models, each on its own.
+#include "ConversationView.h"
+#include "MultiRowTabBar.h"
+#include "NickListView.h"
+#include "output/NickList.h"
+#include "output/OutputLine.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NickListView, SelectionAndScrollSurviveAMemberJoiningAbove) {
+    NickList model;
+    QList<QByteArray> names;
+    for (int i = 0; i < 300; ++i)
+        names << "n" + QByteArray::number(1000 + i);
+    model.addMany(names);
+    NickListView view(&model);
+    view.resize(150, 200);
+    view.show();
+    QApplication::processEvents();
+    view.setCurrentRow(200);
+    view.verticalScrollBar()->setValue(150);
+    ASSERT_EQ(view.selectedEntry(), "n1200");
+
+    model.add("a0"); // sorts ahead of everyone
+    EXPECT_EQ(view.selectedEntry(), "n1200");
+    EXPECT_EQ(view.currentItem()->text(), QStringLiteral("n1200"));
+    EXPECT_EQ(view.verticalScrollBar()->value(), 150);
+
+    // A member who gains op moves, and stays selected.
+    const qsizetype at = model.indexOfMember("n1200");
+    model.setFlags(at, {0, 0, 1});
+    model.refresh();
+    EXPECT_EQ(view.selectedEntry(), "@n1200");
+
+    // Nothing selected: nothing gets selected, and the list does not jump.
+    view.clearSelection();
+    view.verticalScrollBar()->setValue(100);
+    model.add("b0");
+    EXPECT_EQ(view.selectedEntry(), "");
+    EXPECT_EQ(view.verticalScrollBar()->value(), 100);
+
+    // The selected member leaves.
+    view.setCurrentRow(int(model.indexOfMember("n1005")));
+    model.removeAt(model.indexOfMember("n1005"));
+    EXPECT_EQ(view.selectedEntry(), "");
+}
+
+// A line of many runs is laid out once, not once per run (which grows with
+// the square of the runs in one line).
+TEST(ConversationView, OneLineIsOneEditOfTheDocument) {
+    ConversationView view;
+    view.resize(400, 300);
+    view.show();
+    OutputLine line;
+    for (int i = 0; i < 50; ++i) {
+        line.runs.append({line.text.size(), 2, quint32(i * 0x030303), i % 2 ? 0x0000FF : -1, i % 3 == 0, false});
+        line.text += "ab";
+    }
+    int changes = 0;
+    QObject::connect(view.document(), &QTextDocument::contentsChange, [&] { ++changes; });
+    view.appendOutputLine(line);
+    view.appendOutputLine(line);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(view.document()->blockCount(), 2);
+    EXPECT_EQ(view.document()->characterCount(), 2 * 100 + 2) << "two paragraphs and the document's last break";
+}
+
+void press(MultiRowTabBar& bar, int index, Qt::MouseButton button = Qt::LeftButton) {
+    const QPoint at = bar.tabRect(index).center();
+    QMouseEvent event(QEvent::MouseButtonPress, at, bar.mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &event);
+}
+
+TEST(MultiRowTabBar, DragSourceFollowsItsTab) {
+    MultiRowTabBar bar;
+    for (const char* name : {"server", "#a", "#b", "#c", "#d"})
+        bar.insertTab(bar.count(), QString::fromLatin1(name), 2);
+    bar.resize(800, 40);
+    bar.show();
+    QApplication::processEvents();
+
+    press(bar, 3);
+    ASSERT_EQ(bar.dragSource(), 3);
+    bar.removeTab(1); // lines may close tabs while the drag runs
+    EXPECT_EQ(bar.dragSource(), 2);
+    EXPECT_EQ(bar.tabText(bar.dragSource()), QStringLiteral("#c"));
+    bar.moveTab(3, 1);
+    EXPECT_EQ(bar.tabText(bar.dragSource()), QStringLiteral("#c"));
+    bar.removeTab(bar.dragSource());
+    EXPECT_EQ(bar.dragSource(), -1) << "the picked-up tab is gone: nothing to drop";
+}
+
+TEST(MultiRowTabBar, RowsAreAddedWhenTabsDoNotFit) {
+    MultiRowTabBar bar;
+    for (int i = 0; i < 12; ++i)
+        bar.insertTab(bar.count(), QStringLiteral("#channel-%1").arg(i), 2);
+    const int oneRow = bar.heightForWidth(100000);
+    const int narrow = bar.heightForWidth(300);
+    EXPECT_GT(narrow, 2 * oneRow) << "more than two rows at 300 pixels";
+    EXPECT_EQ(bar.heightForWidth(1), 12 * oneRow) << "one tab per row when none fits";
+
+    bar.resize(300, narrow);
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.rowCount() * oneRow, narrow);
+    for (int i = 0; i < bar.count(); ++i) {
+        const QRect r = bar.tabRect(i);
+        EXPECT_TRUE(QRect(0, 0, 300, narrow).contains(r)) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_FALSE(r.intersects(bar.tabRect(j))) << i << " overlaps " << j;
+        EXPECT_EQ(bar.tabAt(r.center()), i);
+    }
+}
+
+} // namespace
