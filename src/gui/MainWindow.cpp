@@ -234,12 +234,15 @@ void MainWindow::createStatusBar() {
     m_statusPanels[1]->setText(text(connection->texts().disconnected));
     connect(connection, &IrcConnection::statusTextChanged, m_statusPanels[1],
             [this](const QByteArray& status) { m_statusPanels[1]->setText(text(status)); });
-    connect(connection, &IrcConnection::busyChanged, this, [](bool busy) {
+    connect(connection, &IrcConnection::busyChanged, this, [this](bool busy) {
+        // Only the cursor this window set is taken back; dialogs keep theirs.
+        if (busy == m_busyCursor)
+            return;
+        m_busyCursor = busy;
         if (busy)
             QApplication::setOverrideCursor(Qt::BusyCursor);
         else
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
+            QApplication::restoreOverrideCursor();
     });
     m_swatch->setColours(m_client.settings().foreColor, m_client.settings().backColor);
 }

@@ -92,6 +92,7 @@ private:
     // The exit question while it is open: a termination signal answers it.
     QPointer<QMessageBox> m_exitQuestion;
     bool m_followingRegistry = false;
+    bool m_busyCursor = false;
     bool m_startupPending = true;
     bool m_closeWithoutQuestions = false;
     bool m_closed = false;

@@ -69,7 +69,14 @@ int LogRegistry::openLog(const QByteArray& fileName) {
 }
 
 bool LogRegistry::openFile(TLog& log) {
-    const QString path = SettingsPaths::folderBelow(logFolder(), log.name);
+    const QString folder = logFolder();
+    const QString path = SettingsPaths::folderBelow(folder, log.name);
+    // A "\" in a nick or channel name leads into a sub-folder of the log
+    // folder. It is made here, or anyone could switch our logging off just by
+    // writing to us under such a name.
+    const QString parent = QFileInfo(path).path();
+    if (QFileInfo(folder).isDir() && !QFileInfo(parent).isDir())
+        QDir().mkpath(parent);
     log.file = std::make_unique<QFile>(path);
     const bool existed = QFileInfo::exists(path);
     if (existed) {

@@ -133,11 +133,18 @@ TEST_F(LogRegistryTest, NamesNeverLeaveTheLogFolder) {
     EXPECT_EQ(makeRegistry().logFolder(), program.path() + "/__/__/");
 }
 
+TEST_F(LogRegistryTest, NameWithAFolderPartGetsItsFolderBelowTheLogFolder) {
+    LogRegistry logs = makeRegistry();
+    EXPECT_GE(logs.openLog("bob\\away.log"), 0);
+    EXPECT_TRUE(settings.saveLog);
+    EXPECT_TRUE(QFile::exists(logFile("bob/away.log")));
+}
+
 TEST_F(LogRegistryTest, FailureSwitchesLoggingOff) {
     LogRegistry logs = makeRegistry();
-    EXPECT_EQ(logs.openLog("#missing\\sub.log"), -1) << "the sub-folder does not exist";
+    // A name the file system refuses (too long for one file name).
+    EXPECT_EQ(logs.openLog(QByteArray(300, 'x') + ".log"), -1);
     EXPECT_FALSE(settings.saveLog);
-    EXPECT_FALSE(QFile::exists(logFile("#missing")));
     logs.writeLog(0, "nothing");
 
     settings.saveLog = true;
