@@ -18,6 +18,8 @@ template <typename View> qint64 appendLines(View& view, int lines) {
     timer.start();
     QTextCursor cursor(view.document());
     for (int i = 0; i < lines; ++i) {
+        // One edit per line, as the conversation view appends.
+        cursor.beginEditBlock();
         cursor.movePosition(QTextCursor::End);
         if (i > 0)
             cursor.insertBlock();
@@ -30,6 +32,7 @@ template <typename View> qint64 appendLines(View& view, int lines) {
                                        : QStringLiteral("<nick%1> some text %2 ").arg(run).arg(i),
                               format);
         }
+        cursor.endEditBlock();
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     }
     return timer.elapsed();
