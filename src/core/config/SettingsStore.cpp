@@ -62,6 +62,24 @@ QList<QByteArray> readEntries(const IniFile& ini, const QByteArray& section, con
     return entries;
 }
 
+// A count below 1 gives the single default entry (and the count grows by one);
+// otherwise the entries present. The active position is kept inside the list,
+// since a hand-edited or damaged file may point past it.
+QList<QByteArray> readList(const IniFile& ini, const QByteArray& section, const char* prefix,
+                           const QByteArray& defaultEntry, int& count, int& active) {
+    QList<QByteArray> entries;
+    if (count < 1) {
+        entries = {defaultEntry};
+        active = 0;
+        count += 1;
+    } else {
+        entries = readEntries(ini, section, prefix, count);
+    }
+    if (active < 0 || active >= entries.size())
+        active = 0;
+    return entries;
+}
+
 // Of a group of menu items that each set their own key and clear the others,
 // the first key that reads true is selected; later ones are seen cleared.
 void selectFirst(std::initializer_list<bool*> keys) {
@@ -113,26 +131,8 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.serverCount = ini.readInteger(kServers, "ServerCount", 0);
     s.activeServer = ini.readInteger(kServers, "ActiveServer", 0);
 
-    if (s.serverCount < 1) {
-        s.servers = {QByteArray("localhost:6667")};
-        s.activeServer = 0;
-        s.serverCount += 1;
-    } else {
-        s.servers = readEntries(ini, kServers, "Server", s.serverCount);
-    }
-    // A hand-edited or damaged file may point past the list.
-    if (s.activeServer < 0 || s.activeServer >= s.servers.size())
-        s.activeServer = 0;
-
-    if (s.channelCount < 1) {
-        s.channels = {QByteArray("#general")};
-        s.activeChannel = 0;
-        s.channelCount += 1;
-    } else {
-        s.channels = readEntries(ini, kChannels, "Channel", s.channelCount);
-    }
-    if (s.activeChannel < 0 || s.activeChannel >= s.channels.size())
-        s.activeChannel = 0;
+    s.servers = readList(ini, kServers, "Server", "localhost:6667", s.serverCount, s.activeServer);
+    s.channels = readList(ini, kChannels, "Channel", "#general", s.channelCount, s.activeChannel);
 
     s.hotChannels = SettingsLists::splitHotChannels(ini.readString(kChannels, "HotChannels"));
     s.autoexec = SettingsLists::decodeLines(ini.readBinary(kAutoexec, "Data"));
