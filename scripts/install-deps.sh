@@ -8,7 +8,8 @@ packages=(
     libgtest-dev googletest
 )
 case "${1:-}" in
---tests) packages+=(ngircd microsocks) ;;
+# The process tests use pgrep/pkill; text measurement needs at least one font.
+--tests) packages+=(ngircd microsocks procps fonts-dejavu-core) ;;
 --demo) packages+=(ngircd) ;;
 esac
 
