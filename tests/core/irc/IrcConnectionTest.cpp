@@ -559,23 +559,30 @@ TEST(IrcConnection, QuitDisconnectEndsWhenTheServerCloses) {
     EXPECT_EQ(s.recorder.handledCount, 1);
 }
 
+// A peer that never answers keeps an attempt inside its proxy or TLS handshake.
+struct HandshakeCase {
+    const char* name;
+    bool socks;
+    bool tls;
+};
+const HandshakeCase kHandshakeCases[] = {{"silent proxy", true, false}, {"silent TLS server", false, true}};
+
+Settings handshakeSettings(const FakeIrcServer& peer, const HandshakeCase& c) {
+    Settings settings = settingsFor(c.socks ? "127.0.0.1:6667" : peer.entry());
+    settings.enableSocks = c.socks;
+    settings.socksHost = peer.entry();
+    settings.useSSL = c.tls;
+    return settings;
+}
+
 // Before the session is open nobody has heard a QUIT, so there is no answer
 // to wait for; waiting would only let a handshake finish and register.
 TEST(IrcConnection, QuitDisconnectDuringAHandshakeClosesAtOnce) {
-    struct Case {
-        const char* name;
-        bool socks;
-        bool tls;
-    };
-    const Case cases[] = {{"silent proxy", true, false}, {"silent TLS server", false, true}};
-    for (const Case& c : cases) {
+    for (const HandshakeCase& c : kHandshakeCases) {
         SCOPED_TRACE(c.name);
         FakeIrcServer peer;
         ASSERT_TRUE(peer.listen());
-        Settings settings = settingsFor(c.socks ? "127.0.0.1:6667" : peer.entry());
-        settings.enableSocks = c.socks;
-        settings.socksHost = peer.entry();
-        settings.useSSL = c.tls;
+        Settings settings = handshakeSettings(peer, c);
         settings.sslVerify = false;
         IrcConnection connection(settings);
         ConnectionRecorder recorder(connection);
@@ -611,20 +618,11 @@ TEST(IrcConnection, DisconnectWhileNotConnectedStillRunsTheHandling) {
 }
 
 TEST(IrcConnection, ConnectCommandDuringAnAttemptCancelsIt) {
-    struct Case {
-        const char* name;
-        bool socks;
-        bool tls;
-    };
-    const Case cases[] = {{"proxy handshake", true, false}, {"TLS handshake", false, true}};
-    for (const Case& c : cases) {
+    for (const HandshakeCase& c : kHandshakeCases) {
         SCOPED_TRACE(c.name);
         FakeIrcServer peer; // silent, so the handshake never ends by itself
         ASSERT_TRUE(peer.listen());
-        Settings settings = settingsFor(c.socks ? "127.0.0.1:6667" : peer.entry());
-        settings.enableSocks = c.socks;
-        settings.socksHost = peer.entry();
-        settings.useSSL = c.tls;
+        Settings settings = handshakeSettings(peer, c);
         settings.reconnect = true;
         IrcConnection connection(settings);
         ConnectionRecorder recorder(connection);
