@@ -57,11 +57,19 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     m_tabBar = new MultiRowTabBar(central);
     m_tabBar->setObjectName(QStringLiteral("PageControl1"));
     m_stack = new QStackedWidget(central);
-    layout->addWidget(m_tabBar);
-    layout->addWidget(m_stack, 1);
     m_input = new QLineEdit(central);
     m_input->setObjectName(QStringLiteral("Memo2"));
-    layout->addWidget(m_input);
+    if (m_client.settings().input) {
+        layout->addWidget(m_tabBar);
+        layout->addWidget(m_stack, 1);
+        layout->addWidget(m_input);
+    } else {
+        // Input line on top: the tabs move to the bottom edge of the pages.
+        layout->addWidget(m_input);
+        layout->addWidget(m_stack, 1);
+        layout->addWidget(m_tabBar);
+        m_tabBar->setTabsAtBottom(true);
+    }
     setCentralWidget(central);
 
     createMenus();
@@ -456,6 +464,11 @@ void MainWindow::applyColours() {
 
 void MainWindow::applyGeometry() {
     const Settings& s = m_client.settings();
+    if (s.alwaysOnTop)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Below 255 the window is translucent, with the low 8 bits as opacity.
+    if (s.opacity < 255)
+        setWindowOpacity((s.opacity & 0xFF) / 255.0);
     // A hand-edited or damaged file must not give a window larger than the
     // screen (the window system refuses absurd sizes) or one nobody can see.
     const QScreen* screen = QGuiApplication::screenAt(QPoint(s.left, s.top));
@@ -481,6 +494,7 @@ void MainWindow::storeGeometry() {
     s.top = bounds.y();
     s.width = bounds.width();
     s.height = bounds.height();
+    s.opacity = qRound(windowOpacity() * 255);
 }
 
 void MainWindow::runDeferredStartup() {

@@ -228,6 +228,31 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesTheSettings) {
     EXPECT_TRUE(ini.readAll().contains("Nickname=Saved\r\n"));
 }
 
+TEST(MainWindowFrame, StoredFrameSettingsAreApplied) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile ini(dir.filePath(QStringLiteral("quorvel.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Main]\r\nOpacity=128\r\nAlwaysOnTop=1\r\nInput=0\r\n");
+    ini.close();
+    Client client;
+    client.load(dir.path(), dir.filePath(QStringLiteral("quorvel")), {});
+    {
+        MainWindow window(client);
+        window.show();
+        EXPECT_NEAR(window.windowOpacity(), 128 / 255.0, 0.01);
+        EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        // The input line on top, the tabs below the pages.
+        EXPECT_LT(window.inputLine()->y(), window.tabBar()->y());
+        window.close();
+    }
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray saved = ini.readAll();
+    EXPECT_TRUE(saved.contains("Opacity=128\r\n"));
+    EXPECT_TRUE(saved.contains("AlwaysOnTop=1\r\n"));
+    EXPECT_TRUE(saved.contains("Input=0\r\n"));
+}
+
 TEST(MainWindowGeometry, DamagedSizesStayOnTheScreen) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
