@@ -104,6 +104,10 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     qApp->installEventFilter(this);
 
     applyColours();
+    // Word Wrap off at start acts like the menu command: on the server window,
+    // which already exists; windows made later wrap as every new one does.
+    if (!m_client.settings().wordwrap)
+        toggleWordWrap();
     applyGeometry();
 }
 

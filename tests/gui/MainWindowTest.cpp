@@ -233,7 +233,7 @@ TEST(MainWindowFrame, StoredFrameSettingsAreApplied) {
     ASSERT_TRUE(dir.isValid());
     QFile ini(dir.filePath(QStringLiteral("quorvel.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Main]\r\nOpacity=128\r\nAlwaysOnTop=1\r\nInput=0\r\n");
+    ini.write("[Main]\r\nOpacity=128\r\nAlwaysOnTop=1\r\nInput=0\r\nWordwrap=0\r\n");
     ini.close();
     Client client;
     client.load(dir.path(), dir.filePath(QStringLiteral("quorvel")), {});
@@ -244,6 +244,7 @@ TEST(MainWindowFrame, StoredFrameSettingsAreApplied) {
         EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
         // The input line on top, the tabs below the pages.
         EXPECT_LT(window.inputLine()->y(), window.tabBar()->y());
+        EXPECT_EQ(window.page(0)->view()->lineWrapMode(), QPlainTextEdit::NoWrap);
         window.close();
     }
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -251,6 +252,7 @@ TEST(MainWindowFrame, StoredFrameSettingsAreApplied) {
     EXPECT_TRUE(saved.contains("Opacity=128\r\n"));
     EXPECT_TRUE(saved.contains("AlwaysOnTop=1\r\n"));
     EXPECT_TRUE(saved.contains("Input=0\r\n"));
+    EXPECT_TRUE(saved.contains("Wordwrap=0\r\n"));
 }
 
 TEST(MainWindowGeometry, DamagedSizesStayOnTheScreen) {
