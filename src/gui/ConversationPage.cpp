@@ -11,12 +11,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-namespace {
-QColor toColor(Rgb rgb) {
-    return QColor::fromRgb(rgb);
-}
-} // namespace
-
 ConversationPage::ConversationPage(ConversationWindow* window, Settings& settings, QWidget* parent)
     : QWidget(parent), m_window(window) {
     auto* layout = new QVBoxLayout(this);
@@ -70,8 +64,8 @@ void ConversationPage::applyScheme(const Settings& settings) {
     m_view->setColours(schemeColour(scheme, ColourClass::Text), schemeBackground(scheme));
     if (m_nickList) {
         QPalette p = m_nickList->palette();
-        p.setColor(QPalette::Text, toColor(schemeColour(scheme, ColourClass::OtherText)));
-        p.setColor(QPalette::Base, toColor(schemeBackground(scheme)));
+        p.setColor(QPalette::Text, QColor::fromRgb(schemeColour(scheme, ColourClass::OtherText)));
+        p.setColor(QPalette::Base, QColor::fromRgb(schemeBackground(scheme)));
         m_nickList->setPalette(p);
     }
 }

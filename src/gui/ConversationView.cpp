@@ -7,12 +7,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-namespace {
-QColor toColor(quint32 rgb) {
-    return QColor::fromRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
-}
-} // namespace
-
 ConversationView::ConversationView(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("TMyRichEdit"));
     setReadOnly(true);
@@ -34,9 +28,9 @@ void ConversationView::appendOutputLine(const OutputLine& line) {
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     for (const OutputRun& run : line.runs) {
         QTextCharFormat format;
-        format.setForeground(toColor(run.colour));
+        format.setForeground(QColor::fromRgb(run.colour));
         if (run.background >= 0)
-            format.setBackground(toColor(quint32(run.background)));
+            format.setBackground(QColor::fromRgb(QRgb(run.background)));
         if (run.bold)
             format.setFontWeight(QFont::Bold);
         if (run.underline)
@@ -52,7 +46,7 @@ void ConversationView::scrollToEnd() {
 
 void ConversationView::setColours(quint32 text, quint32 background) {
     QPalette p = palette();
-    p.setColor(QPalette::Text, toColor(text));
-    p.setColor(QPalette::Base, toColor(background));
+    p.setColor(QPalette::Text, QColor::fromRgb(text));
+    p.setColor(QPalette::Base, QColor::fromRgb(background));
     setPalette(p);
 }

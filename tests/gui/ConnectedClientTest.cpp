@@ -1,4 +1,5 @@
 // The whole client against a real IRC server: menu command to screen.
+#include "ClientFolder.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
 #include "MainWindow.h"
@@ -8,10 +9,8 @@
 #include "irc/IrcConnection.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -21,14 +20,12 @@ class ConnectedClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_server.start({})) << m_server.errorText().toStdString();
-        ASSERT_TRUE(m_dir.isValid());
-        QFile ini(m_dir.filePath(QStringLiteral("quorvel.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Main]\r\nAutoConnect=1\r\nNickname=tester\r\nConfirmExit=1\r\n[IRC-Servers]\r\nServerCount=1\r\n"
-                  "Server1=127.0.0.1:" +
-                  QByteArray::number(m_server.port()) + "\r\n");
-        ini.close();
-        m_client.load(m_dir.path(), m_dir.filePath(QStringLiteral("quorvel")), {});
+        m_dir = std::make_unique<ClientFolder>(
+            "[Main]\r\nAutoConnect=1\r\nNickname=tester\r\nConfirmExit=1\r\n[IRC-Servers]\r\nServerCount=1\r\n"
+            "Server1=127.0.0.1:" +
+            QByteArray::number(m_server.port()) + "\r\n");
+        ASSERT_TRUE(m_dir->isValid());
+        m_dir->load(m_client);
         m_window = std::make_unique<MainWindow>(m_client);
         m_window->runDeferredStartup();
         m_window->show();
@@ -37,7 +34,7 @@ protected:
     QString serverText() const { return m_window->page(0)->view()->toPlainText(); }
 
     NgircdFixture m_server;
-    QTemporaryDir m_dir;
+    std::unique_ptr<ClientFolder> m_dir;
     Client m_client;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -61,9 +58,7 @@ TEST_F(ConnectedClientTest, ClosingWhileConnectedSaysGoodbyeAndSaves) {
     ASSERT_TRUE(waitFor([this] { return serverText().contains(QStringLiteral("Welcome")); }, 15000));
     m_window->closeWithoutQuestions();
     EXPECT_FALSE(m_client.connection()->isConnected());
-    QFile ini(m_dir.filePath(QStringLiteral("quorvel.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ini.readAll().contains("FirstRun=0\r\n"));
+    EXPECT_TRUE(m_dir->savedSettings().contains("FirstRun=0\r\n"));
 }
 
 TEST_F(ConnectedClientTest, TerminationSignalAnswersAnOpenExitQuestion) {

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ClientFolder.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
 #include "MultiRowTabBar.h"
@@ -10,14 +11,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,11 +25,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        QFile ini(m_dir.filePath(QStringLiteral("quorvel.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[IRC-Servers]\r\nServerCount=1\r\nServer1=irc.example.net:6667\r\n");
-        ini.close();
-        m_client.load(m_dir.path(), m_dir.filePath(QStringLiteral("quorvel")), {});
+        m_dir.load(m_client);
         m_window = std::make_unique<MainWindow>(m_client);
         m_window->show();
     }
@@ -38,7 +33,7 @@ protected:
     WindowRegistry& windows() { return *m_client.windows(); }
     QString viewText(int index) { return m_window->page(index)->view()->toPlainText(); }
 
-    QTemporaryDir m_dir;
+    ClientFolder m_dir{"[IRC-Servers]\r\nServerCount=1\r\nServer1=irc.example.net:6667\r\n"};
     Client m_client;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -223,20 +218,14 @@ TEST_F(MainWindowTest, WordWrapAppliesToExistingViewsButNewOnesWrap) {
 TEST_F(MainWindowTest, ClosingTheWindowSavesTheSettings) {
     m_client.settings().nickname = "Saved";
     m_window->close();
-    QFile ini(m_dir.filePath(QStringLiteral("quorvel.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ini.readAll().contains("Nickname=Saved\r\n"));
+    EXPECT_TRUE(m_dir.savedSettings().contains("Nickname=Saved\r\n"));
 }
 
 TEST(MainWindowFrame, StoredFrameSettingsAreApplied) {
-    QTemporaryDir dir;
+    const ClientFolder dir("[Main]\r\nOpacity=128\r\nAlwaysOnTop=1\r\nInput=0\r\nWordwrap=0\r\n");
     ASSERT_TRUE(dir.isValid());
-    QFile ini(dir.filePath(QStringLiteral("quorvel.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Main]\r\nOpacity=128\r\nAlwaysOnTop=1\r\nInput=0\r\nWordwrap=0\r\n");
-    ini.close();
     Client client;
-    client.load(dir.path(), dir.filePath(QStringLiteral("quorvel")), {});
+    dir.load(client);
     {
         MainWindow window(client);
         window.show();
@@ -247,8 +236,7 @@ TEST(MainWindowFrame, StoredFrameSettingsAreApplied) {
         EXPECT_EQ(window.page(0)->view()->lineWrapMode(), QPlainTextEdit::NoWrap);
         window.close();
     }
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray saved = ini.readAll();
+    const QByteArray saved = dir.savedSettings();
     EXPECT_TRUE(saved.contains("Opacity=128\r\n"));
     EXPECT_TRUE(saved.contains("AlwaysOnTop=1\r\n"));
     EXPECT_TRUE(saved.contains("Input=0\r\n"));
@@ -256,14 +244,10 @@ TEST(MainWindowFrame, StoredFrameSettingsAreApplied) {
 }
 
 TEST(MainWindowGeometry, DamagedSizesStayOnTheScreen) {
-    QTemporaryDir dir;
+    const ClientFolder dir("[Main]\r\nWidth=20000000\r\nHeight=2147483647\r\nLeft=-900000\r\nTop=900000\r\n");
     ASSERT_TRUE(dir.isValid());
-    QFile ini(dir.filePath(QStringLiteral("quorvel.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Main]\r\nWidth=20000000\r\nHeight=2147483647\r\nLeft=-900000\r\nTop=900000\r\n");
-    ini.close();
     Client client;
-    client.load(dir.path(), dir.filePath(QStringLiteral("quorvel")), {});
+    dir.load(client);
     MainWindow window(client);
     window.show();
     const QRect area = window.screen()->availableGeometry();

@@ -51,7 +51,6 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
     SettingsEnvironment environment;
     environment.programFolder = programFolder;
     m_settings = SettingsStore::load(m_settingsFile, environment);
-    m_firstRun = m_settings.firstRun;
 
     m_logs = std::make_unique<LogRegistry>(m_settings, programFolder);
     m_output = std::make_unique<OutputPipeline>(m_settings, *m_windows, *m_logs);

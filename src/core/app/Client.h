@@ -57,8 +57,6 @@ public:
     // A line as it came from the server, still in the wire character set.
     void dispatchServerLine(const QByteArray& wireLine);
 
-    // The first run stays on until the first orderly exit.
-    bool isFirstRun() const { return m_firstRun; }
     // A connection is established or being set up.
     bool isConnectionActive() const;
     bool needsExitConfirmation() const;
@@ -78,7 +76,6 @@ private:
     QString m_settingsFile;
     QString m_programFolder;
     QStringList m_extraArguments;
-    bool m_firstRun = false;
     SoundEventPending m_sounds;
     PluginHost m_plugins;
     WindowRegistry* m_windows = nullptr;

@@ -1,10 +1,9 @@
 #include "app/Client.h"
+#include "ClientFolder.h"
 #include "NgircdFixture.h"
 #include "WaitFor.h"
 #include "irc/IrcConnection.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,17 +15,13 @@ TEST(Client, ShutdownWhileConnectedNeverAsksForAReconnection) {
         SCOPED_TRACE(goodbye);
         NgircdFixture server;
         ASSERT_TRUE(server.start({})) << server.errorText().toStdString();
-        QTemporaryDir dir;
+        const ClientFolder dir(
+            "[Main]\r\nReconnect=1\r\nAllowQuitMessage=" + QByteArray(goodbye ? "1" : "0") +
+            "\r\n[IRC-Servers]\r\nServerCount=1\r\nServer1=127.0.0.1:" + QByteArray::number(server.port()) + "\r\n");
         ASSERT_TRUE(dir.isValid());
-        QFile ini(dir.filePath(QStringLiteral("quorvel.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Main]\r\nReconnect=1\r\nAllowQuitMessage=" + QByteArray(goodbye ? "1" : "0") +
-                  "\r\n[IRC-Servers]\r\nServerCount=1\r\nServer1=127.0.0.1:" + QByteArray::number(server.port()) +
-                  "\r\n");
-        ini.close();
 
         Client client;
-        client.load(dir.path(), dir.filePath(QStringLiteral("quorvel")), {});
+        dir.load(client);
         int reconnects = 0;
         QObject::connect(client.connection(), &IrcConnection::reconnectRequested, [&] { ++reconnects; });
         client.connection()->connectOrDisconnect();
