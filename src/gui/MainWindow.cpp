@@ -273,7 +273,7 @@ void MainWindow::addPage(int index) {
         connect(list, &QListWidget::itemPressed, this, [this, list] {
             if ((QApplication::mouseButtons() & Qt::LeftButton) &&
                 (QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
-                const QByteArray nick = NickList::withoutPrefix(list->selectedEntry());
+                const QByteArray nick = list->model()->withoutPrefix(list->selectedEntry());
                 if (!nick.isEmpty())
                     quoteIntoInput(nick);
             }
@@ -402,8 +402,9 @@ void MainWindow::showTabMenu(int index, const QPoint& globalPos) {
 }
 
 void MainWindow::showNickMenu(ConversationPage* page, const QPoint& globalPos) {
-    const QByteArray entry = page->nickListView()->selectedEntry();
-    const NickMenuState state = WindowMenus::nickMenu(entry, logExists(NickList::withoutPrefix(entry)));
+    NickListView* list = page->nickListView();
+    const QByteArray nick = list->model()->withoutPrefix(list->selectedEntry());
+    const NickMenuState state = WindowMenus::nickMenu(nick, logExists(nick));
     if (!state.open)
         return;
     clearMenu(m_nickMenu);

@@ -9,7 +9,10 @@ NickListView::NickListView(NickList* model, QWidget* parent) : QListWidget(paren
     setObjectName(QStringLiteral("ListBox1"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
-    connect(m_model, &NickList::changed, this, &NickListView::rebuild);
+    connect(m_model, &NickList::reset, this, &NickListView::rebuild);
+    connect(m_model, &NickList::rowInserted, this, &NickListView::insertRow);
+    connect(m_model, &NickList::rowRemoved, this, &NickListView::removeRow);
+    connect(m_model, &NickList::rowMoved, this, &NickListView::moveRow);
     rebuild();
 }
 
@@ -39,11 +42,44 @@ void NickListView::rebuild() {
         // the member that was selected.
         qsizetype row = m_shown.indexOf(selected);
         if (row < 0)
-            row = m_model->indexOfMember(NickList::withoutPrefix(selected));
+            row = m_model->indexOfMember(m_model->withoutPrefix(selected));
         if (row >= 0)
             setCurrentRow(int(row));
     }
     // Selecting scrolls to the entry; the list stays where the user left it.
     verticalScrollBar()->setValue(scroll);
     setUpdatesEnabled(true);
+}
+
+void NickListView::insertRow(int row) {
+    const int scroll = verticalScrollBar()->value();
+    const QByteArray& text = m_model->at(row).text;
+    m_shown.insert(row, text);
+    insertItem(row, Cp1251::toUnicode(text));
+    verticalScrollBar()->setValue(scroll);
+}
+
+void NickListView::removeRow(int row) {
+    const int scroll = verticalScrollBar()->value();
+    const bool wasSelected = !selectedEntry().isEmpty() && currentRow() == row;
+    m_shown.removeAt(row);
+    delete takeItem(row);
+    // The view would move the selection to a neighbour, who was not chosen.
+    if (wasSelected)
+        clearSelection();
+    verticalScrollBar()->setValue(scroll);
+}
+
+void NickListView::moveRow(int from, int to) {
+    const bool wasSelected = !selectedEntry().isEmpty() && currentRow() == from;
+    const int scroll = verticalScrollBar()->value();
+    QListWidgetItem* item = takeItem(from);
+    m_shown.removeAt(from);
+    const QByteArray& text = m_model->at(to).text;
+    item->setText(Cp1251::toUnicode(text));
+    m_shown.insert(to, text);
+    insertItem(to, item);
+    if (wasSelected)
+        setCurrentRow(to);
+    verticalScrollBar()->setValue(scroll);
 }

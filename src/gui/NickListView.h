@@ -6,9 +6,9 @@
 
 class NickList;
 
-// Shows a channel's members in the order the model keeps; rebuilt once per
-// change announcement, so a names reply of a big channel redraws once. The
-// selected member and the scroll position survive a rebuild.
+// Shows a channel's members in the order the model keeps. A join, part or
+// status change touches its one row; a batch (a names reply) rebuilds the
+// list once. The selected member and the scroll position survive both.
 class NickListView : public QListWidget {
     Q_OBJECT
 public:
@@ -20,6 +20,9 @@ public:
 
 private:
     void rebuild();
+    void insertRow(int row);
+    void removeRow(int row);
+    void moveRow(int from, int to);
 
     NickList* m_model;
     // The texts as shown. When the model announces a change it has already

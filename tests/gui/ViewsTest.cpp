@@ -33,10 +33,16 @@ TEST(NickListView, SelectionAndScrollSurviveAMemberJoiningAbove) {
     EXPECT_EQ(view.verticalScrollBar()->value(), 150);
 
     // A member who gains op moves, and stays selected.
-    const qsizetype at = model.indexOfMember("n1200");
-    model.setFlags(at, {0, 0, 1});
-    model.refresh();
+    model.setMemberStatus("n1200", 0, true);
     EXPECT_EQ(view.selectedEntry(), "@n1200");
+    EXPECT_EQ(view.currentItem()->text(), QStringLiteral("@n1200"));
+    EXPECT_EQ(view.item(0)->text(), QStringLiteral("@n1200"));
+    EXPECT_EQ(view.count(), 301);
+
+    // A rebuild (a names reply) keeps the selection as well.
+    model.addMany({"c0", "c1"});
+    EXPECT_EQ(view.selectedEntry(), "@n1200");
+    EXPECT_EQ(view.count(), 303);
 
     // Nothing selected: nothing gets selected, and the list does not jump.
     view.clearSelection();

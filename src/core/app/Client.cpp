@@ -26,7 +26,9 @@ Client::Client(QObject* parent)
             });
     connect(m_connection, &IrcConnection::soundRequested, this,
             [this](int event) { m_sounds.request(static_cast<SoundEvent>(event)); });
+    m_windows->setNickPrefixes(&m_connection->serverSupport().prefixes());
     connect(m_connection, &IrcConnection::disconnected, this, [this] {
+        m_eventState.resetConnection();
         m_windows->closeAllButServer();
         m_windows->setCurrentTarget({});
     });
@@ -54,8 +56,20 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
 
     m_logs = std::make_unique<LogRegistry>(m_settings, programFolder);
     m_output = std::make_unique<OutputPipeline>(m_settings, *m_windows, *m_logs);
-    m_handler = std::make_unique<MessageHandler>(m_settings, m_sounds, m_plugins,
-                                                 [this](const QByteArray& line) { sendLine(line); });
+    m_handler = std::make_unique<MessageHandler>(MessageServices{
+        m_settings,
+        m_sounds,
+        m_plugins,
+        *m_windows,
+        m_connection->serverSupport(),
+        m_eventState,
+        m_language,
+        m_dccHost,
+        [this](const QByteArray& line) { sendLine(line); },
+        [this](const QByteArray& line) { return m_connection->sendAutomaticReply(line); },
+        {},
+        [this] { return m_shiftHeld && m_shiftHeld(); },
+    });
     m_dispatch = std::make_unique<LineDispatch>(
         m_settings, *m_handler,
         [this](const QByteArray& window, const QByteArray& line) { m_output->printLine(window, line); });
@@ -63,7 +77,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
     m_output->setConvert([this](const QByteArray& line) { return ConvertToWire(line, m_settings.encoding); });
     // The user's own message is shown as the server would have sent it back.
     m_output->setEchoFormatter([this](const QByteArray& line) {
-        const MessageResult result = m_handler->handleLine(line);
+        const MessageResult result = m_handler->formatEcho(line);
         return TMStr{result.windowName, result.displayLine};
     });
     m_windows->createServerWindow(m_settings.serverHost());
@@ -82,6 +96,12 @@ void Client::printServerMessage(const QByteArray& text, bool failure) {
         return;
     const ColourClass colour = failure ? ColourClass::Code400AndUp : ColourClass::Code200To299;
     m_output->printLine(m_settings.serverHost(), ColourTag::make(m_settings.activeScheme, colour) + text);
+}
+
+void Client::setDccHost(DccHost* host) {
+    m_dccHost = host ? host : &m_noDcc;
+    if (m_handler)
+        m_handler->services().dcc = m_dccHost;
 }
 
 bool Client::isTlsAvailable() {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "config/LanguageTexts.h"
 #include "config/Settings.h"
+#include "dcc/DccHost.h"
+#include "irc/EventState.h"
 #include "notify/SoundEventPending.h"
 #include "plugins/PluginHost.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class IrcConnection;
@@ -47,6 +51,13 @@ public:
     LogRegistry* logs() const { return m_logs.get(); }
     OutputPipeline* output() const { return m_output.get(); }
     SoundEventPending& sounds() { return m_sounds; }
+    EventState& eventState() { return m_eventState; }
+    LanguageTexts& language() { return m_language; }
+    MessageHandler* handler() const { return m_handler.get(); }
+    // Whether Shift is held right now; the window knows, the core asks.
+    void setShiftHeld(std::function<bool()> shiftHeld) { m_shiftHeld = std::move(shiftHeld); }
+    // The transfer dialogs take DCC messages; none until set.
+    void setDccHost(DccHost* host);
     IrcConnection* connection() const { return m_connection; }
     // Whether this build can speak TLS at all.
     static bool isTlsAvailable();
@@ -78,6 +89,11 @@ private:
     QStringList m_extraArguments;
     SoundEventPending m_sounds;
     PluginHost m_plugins;
+    EventState m_eventState;
+    LanguageTexts m_language;
+    DccHost m_noDcc;
+    DccHost* m_dccHost = &m_noDcc;
+    std::function<bool()> m_shiftHeld;
     WindowRegistry* m_windows = nullptr;
     IrcConnection* m_connection = nullptr;
     std::unique_ptr<LogRegistry> m_logs;

@@ -37,6 +37,8 @@ struct Settings {
     // Certificate checking of TLS connections.
     bool sslVerify = true;
     QByteArray sslFingerprints; // "," separated SHA-256 fingerprints in hexadecimal
+    // Outgoing lines paced so the server never kills us for flooding.
+    bool floodProtection = true;
 
     // channels, automation, highlighting and filtering
     bool autoJoin = false;

@@ -274,6 +274,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
 
     s.sslVerify = flag("SSLVerify", s.sslVerify);
     s.sslFingerprints = text("SSLFingerprints", s.sslFingerprints);
+    s.floodProtection = flag("FloodProtection", s.floodProtection);
     return s;
 }
 
@@ -385,6 +386,7 @@ void SettingsStore::write(IniFile& ini, const Settings& s) {
     text("LastInterface", s.lastInterface);
     flag("SSLVerify", s.sslVerify);
     text("SSLFingerprints", s.sslFingerprints);
+    flag("FloodProtection", s.floodProtection);
 
     for (qsizetype i = 0; i < s.colorSchemeList.size(); ++i) {
         const ColorScheme& scheme = s.colorSchemeList.at(i);

@@ -4,6 +4,7 @@
 #include "irc/TlsFingerprints.h"
 #include "text/Cp1251.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -39,6 +40,8 @@ IrcConnection::IrcConnection(const Settings& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_sslConfiguration(QSslConfiguration::defaultConfiguration()) {
     m_attemptTimer.setSingleShot(true);
     connect(&m_attemptTimer, &QTimer::timeout, this, &IrcConnection::closeConnection);
+    m_queueTimer.setSingleShot(true);
+    connect(&m_queueTimer, &QTimer::timeout, this, &IrcConnection::drainQueue);
     connect(&m_reader, &LineReader::batchFinished, this, &IrcConnection::pullIntoReader);
     connect(&m_reader, &LineReader::finished, this, &IrcConnection::readerFinished);
     setReaderPriority(ReaderPriority::Lower);
@@ -378,9 +381,52 @@ QByteArray IrcConnection::wireLine(const QByteArray& line) {
     return line.left(end) + "\r\n";
 }
 
+qint64 IrcConnection::floodNow() const {
+    if (m_floodClock)
+        return m_floodClock();
+    return QDeadlineTimer::current().deadline();
+}
+
 bool IrcConnection::SendLine(const QByteArray& line) {
     if (!m_socket || !m_sessionOpen || m_peerClosed)
         return false;
+    // The server's keep-alive question and our goodbye must never wait
+    // behind a queue of chat.
+    const bool urgent = line.startsWith("PONG") || line.startsWith("QUIT");
+    if (!m_settings.floodProtection || urgent)
+        return writeNow(line);
+    if (m_queue.empty() && m_floodGate.tryTake(floodNow()))
+        return writeNow(line);
+    m_queue.push_back(line);
+    if (!m_queueTimer.isActive())
+        m_queueTimer.start(int(m_floodGate.waitFor(floodNow())));
+    return true;
+}
+
+bool IrcConnection::sendAutomaticReply(const QByteArray& line) {
+    if (!m_socket || !m_sessionOpen || m_peerClosed)
+        return false;
+    if (!m_settings.floodProtection)
+        return writeNow(line);
+    const qint64 now = floodNow();
+    if (!m_queue.empty() || m_floodGate.waitFor(now) > 0 || !m_floodGate.tryReply(now))
+        return false;
+    m_floodGate.tryTake(now);
+    return writeNow(line);
+}
+
+void IrcConnection::drainQueue() {
+    const quint64 generation = m_generation;
+    while (!m_queue.empty() && generation == m_generation && m_floodGate.tryTake(floodNow())) {
+        const QByteArray line = std::move(m_queue.front());
+        m_queue.pop_front();
+        writeNow(line);
+    }
+    if (generation == m_generation && !m_queue.empty() && !m_queueTimer.isActive())
+        m_queueTimer.start(int(m_floodGate.waitFor(floodNow())));
+}
+
+bool IrcConnection::writeNow(const QByteArray& line) {
     const QByteArray bytes = wireLine(line);
     const qint64 unsent = m_socket->bytesToWrite() + (m_sslSocket ? m_sslSocket->encryptedBytesToWrite() : 0);
     if (m_socket->state() != QAbstractSocket::ConnectedState || unsent + bytes.size() > kMostUnsent ||
@@ -455,6 +501,10 @@ void IrcConnection::dropSocket() {
         m_sslSocket = nullptr;
     }
     m_socks.reset();
+    // Lines queued for this session mean nothing to the next one.
+    m_queue.clear();
+    m_queueTimer.stop();
+    m_floodGate.reset();
     m_sessionOpen = false;
     m_peerClosed = false;
     m_reader.clear();
@@ -466,6 +516,7 @@ void IrcConnection::handleDisconnection() {
     const quint64 generation = m_generation;
     const bool reconnect = !m_quitRequested && m_settings.reconnect;
     m_registrationPending = true;
+    m_support.reset();
     m_connected = false;
     m_connecting = false;
     m_socksNegotiating = false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "config/Settings.h"
+#include "irc/FloodGate.h"
 #include "irc/LineReader.h"
+#include "irc/ServerSupport.h"
 #include "irc/Socks5Handshake.h"
 
 #include <QAbstractSocket>
@@ -11,6 +13,8 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QTimer>
+#include <deque>
+#include <functional>
 #include <memory>
 
 class QEventLoop;
@@ -67,7 +71,20 @@ public:
     // write failed, which closes the connection and runs the disconnection
     // handling on the next turn of the event loop. A server that leaves more
     // than a mebibyte unread counts as a failed write.
+    //
+    // With `FloodProtection` on, lines beyond the flood budget wait in one
+    // queue and go in order as the budget refills; PONG and QUIT never wait.
+    // A queued line counts as written.
     bool SendLine(const QByteArray& line);
+    // A reply the program makes on its own (CTCP answers). Sent only while
+    // nothing waits in the queue and the reply budget allows; otherwise
+    // dropped, never queued. True when it was written.
+    bool sendAutomaticReply(const QByteArray& line);
+    int queuedLineCount() const { return int(m_queue.size()); }
+    // Sends what the flood budget now allows; the queue timer calls it.
+    void drainQueue();
+    // Milliseconds of a monotonic clock, for the flood budget.
+    void setFloodClock(std::function<qint64()> clock) { m_floodClock = std::move(clock); }
     // The bytes SendLine() puts on the wire for `line`.
     static QByteArray wireLine(const QByteArray& line);
 
@@ -92,6 +109,9 @@ public:
     void setRegistrationPending(bool on) { m_registrationPending = on; }
     ReaderPriority readerPriority() const { return m_readerPriority; }
     void setReaderPriority(ReaderPriority priority);
+    // What the server announced in 005; forgotten at disconnection.
+    ServerSupport& serverSupport() { return m_support; }
+    const ServerSupport& serverSupport() const { return m_support; }
     // Nine decimal digits, drawn anew at every attempt.
     const QByteArray& pingToken() const { return m_pingToken; }
 
@@ -133,6 +153,8 @@ private:
     void pullIntoReader();
     void readerFinished();
     void writeFailed();
+    bool writeNow(const QByteArray& line);
+    qint64 floodNow() const;
     void dropSocket();
     void handleDisconnection();
     void setBusy(bool busy);
@@ -174,4 +196,9 @@ private:
     bool m_busy = false;
     ReaderPriority m_readerPriority = ReaderPriority::Lower;
     QByteArray m_pingToken;
+    ServerSupport m_support;
+    FloodGate m_floodGate;
+    std::deque<QByteArray> m_queue;
+    QTimer m_queueTimer;
+    std::function<qint64()> m_floodClock;
 };

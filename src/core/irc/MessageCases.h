@@ -3,6 +3,7 @@
 #include "irc/CommandWords.h"
 #include "irc/IrcLine.h"
 #include "irc/MessageContext.h"
+#include "output/NickList.h"
 
 #include <QByteArray>
 #include <array>
@@ -13,11 +14,44 @@ using MessageCase = void (*)(MessageContext& context, const IrcLine& line);
 // The case run for each command word, indexed like CommandWords.
 const std::array<MessageCase, CommandWords::Count>& messageCases();
 
+void privmsgCase(MessageContext& context, const IrcLine& line);
+void noticeCase(MessageContext& context, const IrcLine& line);
+void joinCase(MessageContext& context, const IrcLine& line);
+void nickCase(MessageContext& context, const IrcLine& line);
+void modeCase(MessageContext& context, const IrcLine& line);
+void quitCase(MessageContext& context, const IrcLine& line);
+void partCase(MessageContext& context, const IrcLine& line);
+void kickCase(MessageContext& context, const IrcLine& line);
+void topicCase(MessageContext& context, const IrcLine& line);
+void inviteCase(MessageContext& context, const IrcLine& line);
 void pingCase(MessageContext& context, const IrcLine& line);
-// Command words whose handling has not been built yet: the line is shown as received.
-void unhandledCommandCase(MessageContext& context, const IrcLine& line);
 
 // Lines in which no command word stands in command position.
 void lineWithoutCommandWord(MessageContext& context, const QByteArray& line);
 // A numeric reply: its number, its three characters as received, and the text after them.
 void numericReplyCase(MessageContext& context, int number, const QByteArray& code, const QByteArray& rest);
+// Names replies: 353 with its text after the own nick ("= #chan :@op +voice nick"), and 366.
+void namesReplyCase(MessageContext& context, const QByteArray& text);
+void endOfNamesCase(MessageContext& context);
+
+// The pieces of a PRIVMSG or NOTICE.
+struct ChatMessage {
+    QByteArray target;
+    QByteArray nick;
+    QByteArray head; // "[" + target + "] <" + nick + "> ", without the nick part when there is none
+    QByteArray text; // the message after its ":"
+    QByteArray upperText;
+};
+ChatMessage chatMessage(const IrcLine& line);
+// The CTCP requests of a PRIVMSG; true when the message was one of them.
+bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMessage& message);
+// DCC SEND, RESUME and ACCEPT; true when the message was one of them.
+bool dccMessageCase(MessageContext& context, const ChatMessage& message);
+// The text after a CTCP marker of `length` characters, without the closing byte 1.
+QByteArray afterMarker(const QByteArray& text, qsizetype length);
+
+// Every case that has nothing after its command word shows the line as
+// received, after requesting its sound. True when the case is done.
+bool showRawWhenEmpty(MessageContext& context, const IrcLine& line, SoundEvent event);
+// " (" + the host part of the prefix + ")" when ShowAddress is on.
+QByteArray addressPart(const MessageContext& context, const IrcLine& line);

@@ -1,42 +1,87 @@
 #include "irc/MessageContext.h"
 
+#include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "irc/IgnoreList.h"
 #include "notify/SoundEventPending.h"
 #include "output/ColourTag.h"
+#include "output/WindowRegistry.h"
 #include "plugins/PluginHost.h"
+#include "text/Cp1251.h"
 
 namespace {
 constexpr qsizetype kPluginTextLimit = 255;
-}
 
-MessageContext::MessageContext(Settings& settings, SoundEventPending& sounds, PluginHost& plugins,
-                               const SendFunction& sendLine, MessageResult& result)
-    : m_settings(settings), m_sounds(sounds), m_plugins(plugins), m_sendLine(sendLine), m_result(result) {}
-
-QByteArray MessageContext::serverHost() const {
-    return m_settings.serverHost();
-}
-
-QByteArray MessageContext::colourTag(ColourClass colourClass) const {
-    return ColourTag::make(m_settings.activeScheme, colourClass);
-}
-
-void MessageContext::sendLine(const QByteArray& line) {
-    if (!m_sendLine)
-        return;
+QByteArray untilLineBreak(const QByteArray& line) {
     qsizetype end = 0;
     while (end < line.size() && line[end] != '\r' && line[end] != '\n' && line[end] != '\0')
         ++end;
-    m_sendLine(line.left(end));
+    return line.left(end);
+}
+} // namespace
+
+MessageContext::MessageContext(MessageServices& services, MessageResult& result, bool echo)
+    : m_services(services), m_result(result), m_echo(echo) {}
+
+QByteArray MessageContext::serverHost() const {
+    return m_services.settings.serverHost();
+}
+
+const QByteArray& MessageContext::ownNick() const {
+    return m_services.settings.nickname;
+}
+
+bool MessageContext::isOwnNick(const QByteArray& nick) const {
+    return Cp1251::equalsIgnoreCase(nick, m_services.settings.nickname);
+}
+
+QDateTime MessageContext::now() const {
+    return m_services.clock ? m_services.clock() : QDateTime::currentDateTime();
+}
+
+bool MessageContext::isShiftHeld() const {
+    return m_services.shiftHeld && m_services.shiftHeld();
+}
+
+QByteArray MessageContext::colourTag(ColourClass colourClass) const {
+    return ColourTag::make(m_services.settings.activeScheme, colourClass);
+}
+
+QByteArray MessageContext::text(int key, const QByteArray& builtIn) const {
+    return m_services.language.text("Text", key, builtIn);
+}
+
+int MessageContext::textEntryCount() const {
+    return m_services.language.entryCount("Text");
+}
+
+void MessageContext::sendLine(const QByteArray& line) {
+    if (m_echo || !m_services.sendLine)
+        return;
+    m_services.sendLine(untilLineBreak(line));
+}
+
+bool MessageContext::sendAutomaticReply(const QByteArray& line) {
+    if (m_echo)
+        return false;
+    if (!m_services.sendAutomaticReply) {
+        sendLine(line);
+        return true;
+    }
+    return m_services.sendAutomaticReply(untilLineBreak(line));
 }
 
 void MessageContext::requestSound(SoundEvent event) {
-    m_sounds.request(event);
+    if (!m_echo)
+        m_services.sounds.request(event);
 }
 
 void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& target, const QByteArray& prefixText,
                                    const QByteArray& command, const QByteArray& ownNick, const QByteArray& senderNick) {
+    // A plug-in that answers the user's own message would hear its answer
+    // echoed, and answer again.
+    if (m_echo)
+        return;
     PluginEvent event;
     event.message = message.left(kPluginTextLimit);
     event.target = target;
@@ -44,13 +89,70 @@ void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& 
     event.ownNick = ownNick;
     event.command = command;
     event.prefix = prefixText;
-    m_plugins.callPlugins(event);
+    m_services.plugins.callPlugins(event);
 }
 
 bool MessageContext::dropIfIgnored(const QByteArray& nick) {
-    if (!IgnoreList::isIgnored(m_settings.ignore, nick, m_settings.nickname))
+    if (!IgnoreList::isIgnored(m_services.settings.ignore, nick, m_services.settings.nickname))
         return false;
-    m_sounds.request(SoundEvent::IgnoredMessage);
+    requestSound(SoundEvent::IgnoredMessage);
     m_result.displayLine.clear();
     return true;
 }
+
+int MessageContext::findTabFromOne(const QByteArray& caption, bool exactCase) const {
+    if (caption.isEmpty())
+        return -1;
+    const WindowRegistry& windows = m_services.windows;
+    for (int i = 1; i < windows.count(); ++i) {
+        const QByteArray& name = windows.window(i)->name();
+        if (exactCase ? name == caption : Cp1251::equalsIgnoreCase(name, caption))
+            return i;
+    }
+    return -1;
+}
+
+NickList* MessageContext::channelList(const QByteArray& channel) {
+    const int index = findTabFromOne(channel);
+    return index < 0 ? nullptr : m_services.windows.window(index)->nickList();
+}
+
+void MessageContext::leaveChannelTab(int index) {
+    WindowRegistry& windows = m_services.windows;
+    if (index <= 0)
+        return; // the server window stays, whatever its caption
+    windows.closeWindow(index);
+    const int before = index - 1;
+    if (before < windows.count()) {
+        windows.setActiveIndex(before);
+        if (before > 0)
+            windows.setCurrentTarget(windows.caption(before));
+    }
+    const int active = windows.activeIndex();
+    if (active != 0) {
+        windows.setTabMark(active, TabMarkRead);
+        windows.setCurrentTarget(windows.caption(active));
+    }
+}
+
+namespace CaseText {
+
+QByteArray withoutColon(const QByteArray& text) {
+    return text.startsWith(':') ? text.mid(1) : text;
+}
+
+QByteArray firstWord(const QByteArray& text) {
+    const qsizetype blank = text.indexOf(' ');
+    return blank < 0 ? text : text.left(blank);
+}
+
+QByteArray afterFirstWord(const QByteArray& text) {
+    const qsizetype blank = text.indexOf(' ');
+    return blank < 0 ? QByteArray() : text.mid(blank + 1);
+}
+
+bool isChannel(const QByteArray& name) {
+    return WindowRegistry::isChannelName(name);
+}
+
+} // namespace CaseText

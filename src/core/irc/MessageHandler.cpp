@@ -6,22 +6,28 @@
 
 #include <utility>
 
-MessageHandler::MessageHandler(Settings& settings, SoundEventPending& sounds, PluginHost& plugins,
-                               SendFunction sendLine)
-    : m_settings(settings), m_sounds(sounds), m_plugins(plugins), m_sendLine(std::move(sendLine)) {}
+MessageHandler::MessageHandler(MessageServices services) : m_services(std::move(services)) {}
 
 MessageResult MessageHandler::handleLine(const QByteArray& line) {
+    return handle(line, false);
+}
+
+MessageResult MessageHandler::formatEcho(const QByteArray& line) {
+    return handle(line, true);
+}
+
+MessageResult MessageHandler::handle(const QByteArray& line, bool echo) {
     MessageResult result;
-    result.windowName = m_settings.serverHost();
+    result.windowName = m_services.settings.serverHost();
 
     // Debug output shows the protocol as it is; the line has no effect at all,
     // not even a PONG.
-    if (m_settings.hackerMode) {
+    if (m_services.settings.hackerMode) {
         result.displayLine = line;
         return result;
     }
 
-    MessageContext context(m_settings, m_sounds, m_plugins, m_sendLine, result);
+    MessageContext context(m_services, result, echo);
     if (const std::optional<IrcLine> parsed = CommandWords::search(line))
         messageCases().at(static_cast<std::size_t>(parsed->commandIndex))(context, *parsed);
     else

@@ -5,26 +5,24 @@
 
 #include <QByteArray>
 
-struct Settings;
-class SoundEventPending;
-class PluginHost;
-
 // Interprets one line from the server (already in Windows-1251): acts on it
-// (replies, sound requests, plug-ins) and says what is to be shown where.
-// Also fed the user's own messages by the echo path, so they look like
-// received ones. Keeps no state of its own between lines.
+// (windows, member lists, replies, sound requests, plug-ins) and says what
+// is to be shown where. The echo path feeds it the user's own messages so
+// they look like received ones; those are only formatted.
 class MessageHandler {
 public:
-    using SendFunction = MessageContext::SendFunction;
+    using SendFunction = MessageServices::SendFunction;
 
-    // sendLine writes one protocol line unconverted (the connection adds CR LF).
-    MessageHandler(Settings& settings, SoundEventPending& sounds, PluginHost& plugins, SendFunction sendLine);
+    explicit MessageHandler(MessageServices services);
 
     MessageResult handleLine(const QByteArray& line);
+    // The user's own PRIVMSG or NOTICE, as the server would have sent it back.
+    MessageResult formatEcho(const QByteArray& line);
+
+    MessageServices& services() { return m_services; }
 
 private:
-    Settings& m_settings;
-    SoundEventPending& m_sounds;
-    PluginHost& m_plugins;
-    SendFunction m_sendLine;
+    MessageResult handle(const QByteArray& line, bool echo);
+
+    MessageServices m_services;
 };

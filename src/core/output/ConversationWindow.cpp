@@ -1,9 +1,10 @@
 #include "ConversationWindow.h"
 
-ConversationWindow::ConversationWindow(const QByteArray& name, int tabMark, bool withNickList, QObject* parent)
+ConversationWindow::ConversationWindow(const QByteArray& name, int tabMark, const NickPrefixes* nickPrefixes,
+                                       QObject* parent)
     : QObject(parent), m_name(name), m_tabMark(tabMark) {
-    if (withNickList)
-        m_nickList = new NickList(this);
+    if (nickPrefixes)
+        m_nickList = new NickList(nickPrefixes, this);
 }
 
 void ConversationWindow::appendLine(const OutputLine& line) {

@@ -29,7 +29,9 @@ public:
     // A view whose text has grown past this is emptied before the next line.
     static constexpr qsizetype kClearThreshold = 1024 * 1024;
 
-    ConversationWindow(const QByteArray& name, int tabMark, bool withNickList, QObject* parent = nullptr);
+    // A channel gets a member list using `nickPrefixes`; null: no list.
+    ConversationWindow(const QByteArray& name, int tabMark, const NickPrefixes* nickPrefixes,
+                       QObject* parent = nullptr);
 
     const QByteArray& name() const { return m_name; }
     int tabMark() const { return m_tabMark; }

@@ -41,7 +41,7 @@ TabMenuState tabMenu(WindowKind kind, const QByteArray& caption, int tabMark, bo
 
 NickMenuState nickMenu(const QByteArray& selectedEntry, bool logExists, const QList<QByteArray>& namePopupWords) {
     NickMenuState m;
-    m.popupNick = NickList::withoutPrefix(selectedEntry);
+    m.popupNick = NickList::stripClassicPrefix(selectedEntry);
     if (m.popupNick.isEmpty())
         return m;
     m.open = true;

@@ -106,7 +106,7 @@ void WindowRegistry::activatePendingPrivateTab(bool inputLineEmpty) {
 }
 
 int WindowRegistry::appendWindow(const QByteArray& name, int mark, bool withNickList) {
-    auto* w = new ConversationWindow(name, mark, withNickList, this);
+    auto* w = new ConversationWindow(name, mark, withNickList ? m_nickPrefixes : nullptr, this);
     m_windows.append(w);
     const int index = int(m_windows.size()) - 1;
     emit windowAdded(index);
@@ -147,7 +147,7 @@ int WindowRegistry::findWindow(const QByteArray& name) const {
 }
 
 void WindowRegistry::openPrivateWindow(const QByteArray& nick) {
-    const QByteArray name = NickList::withoutPrefix(nick);
+    const QByteArray name = nick.mid(m_nickPrefixes->prefixLength(nick));
     if (name.isEmpty())
         return;
     int found = -1;

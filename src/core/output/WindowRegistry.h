@@ -44,6 +44,13 @@ public:
     const QByteArray& channelListCaption() const { return m_channelListCaption; }
     void setChannelListCaption(const QByteArray& caption) { m_channelListCaption = caption; }
 
+    // The statuses the server announced; channel lists created from now on
+    // use them. Must outlive the registry; null restores the classic ones.
+    void setNickPrefixes(const NickPrefixes* prefixes) {
+        m_nickPrefixes = prefixes ? prefixes : &NickPrefixes::classic();
+    }
+    const NickPrefixes& nickPrefixes() const { return *m_nickPrefixes; }
+
     int count() const { return int(m_windows.size()); }
     ConversationWindow* window(int index) const;
     ConversationWindow* serverWindow() const { return window(0); }
@@ -129,6 +136,7 @@ private:
     QPointer<ConversationWindow> m_pendingPrivate;
     QByteArray m_channelListCaption = kDefaultChannelListCaption;
     QTimer m_flashTimer;
+    const NickPrefixes* m_nickPrefixes = &NickPrefixes::classic();
     std::function<void(const QByteArray&)> m_sendLine;
     std::function<void(const QByteArray&)> m_closeLog;
     std::function<bool()> m_expireSelectionMark;

@@ -207,6 +207,7 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndSavesEveryWrittenKey) {
         {"Main", "LastInterface", ""},
         {"Main", "SSLVerify", "1"},
         {"Main", "SSLFingerprints", ""},
+        {"Main", "FloodProtection", "1"},
     };
     EXPECT_EQ(entriesIn(all, "Main"), expectedMain);
 

@@ -1,9 +1,7 @@
 #include "irc/IgnoreList.h"
 #include "irc/MessageContext.h"
 
-#include "config/Settings.h"
-#include "notify/SoundEventPending.h"
-#include "plugins/PluginHost.h"
+#include "HandlerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +42,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, IgnoreListMatch,
                          [](const ::testing::TestParamInfo<IgnoreCase>& info) { return std::string(info.param.name); });
 
 TEST(MessageContextTest, IgnoredSenderEmptiesDisplayAndRequestsSound) {
-    Settings settings;
-    settings.nickname = "me";
-    settings.ignore = {"bob"};
-    SoundEventPending sounds;
-    PluginHost plugins;
-    const MessageContext::SendFunction send;
+    HandlerHarness harness;
+    harness.settings.ignore = {"bob"};
+    SoundEventPending& sounds = harness.sounds;
     MessageResult result;
     result.displayLine = "something";
-    MessageContext context(settings, sounds, plugins, send, result);
+    MessageContext context(harness.handler.services(), result, false);
 
     EXPECT_FALSE(context.dropIfIgnored("alice"));
     EXPECT_EQ(result.displayLine, "something");

@@ -1,8 +1,6 @@
 #include "irc/LineDispatch.h"
-#include "config/Settings.h"
-#include "irc/MessageHandler.h"
-#include "notify/SoundEventPending.h"
-#include "plugins/PluginHost.h"
+
+#include "HandlerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +8,17 @@ namespace {
 
 class LineDispatchTest : public ::testing::Test {
 protected:
-    LineDispatchTest() {
-        settings.servers = {"irc.example.net:6667"};
-        settings.nickname = "me";
-    }
+    LineDispatchTest() { settings.servers = {"irc.example.net:6667"}; }
 
     void dispatch(const QByteArray& line) {
-        MessageHandler handler(settings, sounds, plugins, [this](const QByteArray& sent) { this->sent << sent; });
-        LineDispatch(settings, handler, [this](const QByteArray& window, const QByteArray& text) {
+        LineDispatch(settings, harness.handler, [this](const QByteArray& window, const QByteArray& text) {
             printed << TMStr{window, text};
         }).dispatch(line);
     }
 
-    Settings settings;
-    SoundEventPending sounds;
-    PluginHost plugins;
-    QList<QByteArray> sent;
+    HandlerHarness harness;
+    Settings& settings = harness.settings;
+    QList<QByteArray>& sent = harness.sent;
     QList<TMStr> printed;
 };
 
@@ -53,6 +46,22 @@ TEST_F(LineDispatchTest, Utf8LineArrivesAsWindows1251) {
     dispatch(":irc.example.net 001 me :\xd0\x9f");
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].line.endsWith("\xd0\x9f"));
+}
+
+TEST_F(LineDispatchTest, OutputListIsPrintedOnlyWithMultipageMode) {
+    harness.openChannel("#a", {"bob"});
+    harness.openChannel("#b", {"bob"});
+    dispatch(":bob!u@h QUIT :bye");
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0].window, "#a");
+    EXPECT_EQ(printed[1].window, "#b");
+
+    printed.clear();
+    harness.openChannel("#c", {"carol"});
+    settings.tabbed = false;
+    dispatch(":carol!u@h QUIT :bye");
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].window, "irc.example.net");
 }
 
 } // namespace

@@ -1,47 +1,15 @@
 #include "irc/MessageHandler.h"
 
-#include "config/Settings.h"
+#include "HandlerHarness.h"
 #include "irc/CommandWords.h"
-#include "notify/SoundEventPending.h"
-#include "plugins/PluginHost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RecordingPlugins : public PluginHost {
-public:
-    void callPlugins(const PluginEvent& event) override { events.append(event); }
-    QList<PluginEvent> events;
-};
-
-// Every colour class gets its own entry number as colour ("15" for
-// "000-199-Code", "18" for ">400-Code"), so a tag names its class.
-ColorScheme numberedScheme() {
-    ColorScheme scheme;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-        scheme.at(i) = QByteArray::number(static_cast<int>(i)).rightJustified(2, '0');
-    return scheme;
-}
-
-class MessageHandlerTest : public ::testing::Test {
+class MessageHandlerTest : public ::testing::Test, public HandlerHarness {
 protected:
-    MessageHandlerTest() {
-        settings.servers = {"irc.example:6667"};
-        settings.activeServer = 0;
-        settings.nickname = "me";
-        settings.activeScheme = numberedScheme();
-    }
-
-    MessageResult handle(const QByteArray& line) { return handler.handleLine(line); }
-
     bool noSideEffects() const { return sent.isEmpty() && sounds.isEmpty() && plugins.events.isEmpty(); }
-
-    Settings settings;
-    SoundEventPending sounds;
-    RecordingPlugins plugins;
-    QList<QByteArray> sent;
-    MessageHandler handler{settings, sounds, plugins, [this](const QByteArray& line) { sent.append(line); }};
 };
 
 TEST_F(MessageHandlerTest, PingIsAnsweredAndNotShown) {
@@ -94,31 +62,6 @@ TEST_F(MessageHandlerTest, WindowIsTheActiveServerHost) {
     settings.servers = {"first.example:6667", "second.example:7000"};
     settings.activeServer = 1;
     EXPECT_EQ(handle("ERROR :Closing Link: x").windowName, "second.example");
-}
-
-// Until each command word has its own handling, its lines are shown whole in
-// the server window and nothing else happens.
-TEST_F(MessageHandlerTest, CommandWordsWithoutHandlingAreShownUnchanged) {
-    const QList<QByteArray> lines = {
-        ":bob!u@h PRIVMSG #a :hello",
-        ":irc.example NOTICE * :Looking up your hostname",
-        ":bob!u@h JOIN :#a",
-        ":bob!u@h NICK bobby",
-        ":bob!u@h MODE #a +o carol",
-        ":bob!u@h QUIT :bye",
-        ":bob!u@h PART #a",
-        ":bob!u@h KICK #a carol :out",
-        ":bob!u@h TOPIC #a :new",
-        ":bob!u@h INVITE me :#a",
-        ":bob!u@h JOIN ",
-    };
-    for (const QByteArray& line : lines) {
-        SCOPED_TRACE(line.toStdString());
-        const MessageResult result = handle(line);
-        EXPECT_EQ(result.displayLine, ":15:" + line);
-        EXPECT_EQ(result.windowName, "irc.example");
-    }
-    EXPECT_TRUE(noSideEffects());
 }
 
 struct ShownCase {
@@ -201,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumericCase{"NickInUse", ":irc.example 433 * me :Nickname is already in use",
                     ":18:* me :Nickname is already in use", "* me :Nickname is already in use", "433"},
         // The own nick is removed only in its exact case.
-        NumericCase{"OwnNickOtherCase", ":irc.example 001 ME :Welcome", ":15:ME :Welcome", "ME :Welcome", "001"},
+        NumericCase{"OwnNickOtherCase", ":irc.example 002 ME :Your host", ":15:ME :Your host", "ME :Your host", "002"},
         NumericCase{"ZeroIsNumeric", ":irc.example 000 me :zero", ":15:zero", "zero", "000"},
         // Numerics with no text show an empty tagged line.
         NumericCase{"NoText", ":irc.example 001", ":15:", "", "001"},
@@ -223,6 +166,7 @@ struct HostileCase {
     QByteArray line;
     QByteArray display;
     QList<QByteArray> sent;
+    QByteArray window = "irc.example";
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -235,7 +179,7 @@ TEST_P(HostileLines, GiveASaneResult) {
     const HostileCase& c = GetParam();
     const MessageResult result = handle(c.line);
     EXPECT_EQ(result.displayLine, c.display);
-    EXPECT_EQ(result.windowName, "irc.example");
+    EXPECT_EQ(result.windowName, c.window);
     EXPECT_EQ(sent, c.sent);
     for (const QByteArray& line : sent) {
         EXPECT_FALSE(line.contains('\r'));
@@ -251,8 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"OnlyNulBytes", QByteArray("\0\0\0", 3), QByteArray("\0\0\0", 3), {}},
         HostileCase{"NulInPrefixAndText",
                     QByteArray(":bob!x\0y PRIVMSG #a :hi\0there", 29),
-                    ":15:" + QByteArray(":bob!x\0y PRIVMSG #a :hi\0there", 29),
-                    {}},
+                    QByteArray(":02:[#a] <bob> hi\0there", 23),
+                    {},
+                    "#a"},
         HostileCase{"NulInNumeric", QByteArray(":irc.example 372 me :a\0b", 24), QByteArray(":17:a\0b", 7), {}},
         // Text after a CR, LF or NUL in a PING must not become a line of its own.
         HostileCase{"PingPayloadWithCrLf", ":irc.example PING :tok\r\nPRIVMSG #x :pwned", "", {"PONG :tok"}},
@@ -271,10 +216,12 @@ TEST_F(MessageHandlerTest, MebibyteLinesAreHandled) {
         words += "word ";
     EXPECT_TRUE(handle(words).displayLine.startsWith(":15:"));
 
+    // A JOIN without a prefix: nobody joins, and no tab comes of it.
     QByteArray joins;
     while (joins.size() < size)
         joins += "JOIN ";
-    EXPECT_EQ(handle(joins).displayLine, ":15:" + joins);
+    EXPECT_TRUE(handle(joins).displayLine.startsWith(":06:* "));
+    EXPECT_EQ(windows.count(), 1);
 
     const QByteArray ping = "PING :" + QByteArray(size, 'p');
     EXPECT_TRUE(handle(ping).displayLine.isEmpty());

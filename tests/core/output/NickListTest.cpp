@@ -12,73 +12,136 @@ QList<QByteArray> texts(const NickList& list) {
     return out;
 }
 
-TEST(NickList, FlagsFromFirstCharacter) {
+NickFlags flags(std::initializer_list<int> ranks) {
+    NickFlags f;
+    for (const int rank : ranks)
+        f.set(rank, true);
+    return f;
+}
+
+// Classic ranks: 0 op "@", 1 half-op "%", 2 voice "+".
+TEST(NickList, StatusesFromLeadingCharacters) {
     struct Case {
         const char* text;
         NickFlags flags;
+        const char* shown;
     };
     const Case cases[] = {
-        {"bob", {0, 0, 0}}, {"+bob", {1, 0, 0}}, {"%bob", {0, 1, 0}}, {"@bob", {0, 0, 1}}, {"@+bob", {0, 0, 1}},
+        {"bob", {}, "bob"},
+        {"+bob", flags({2}), "+bob"},
+        {"%bob", flags({1}), "%bob"},
+        {"@bob", flags({0}), "@bob"},
+        // Several statuses: the highest is shown, the others are kept.
+        {"@+bob", flags({0, 2}), "@bob"},
+        {"+@bob", flags({0, 2}), "@bob"},
     };
     for (const Case& c : cases) {
         NickList list;
         list.add(c.text);
         EXPECT_EQ(list.at(0).flags, c.flags) << c.text;
-        EXPECT_EQ(list.at(0).text, c.text) << "stored as received";
+        EXPECT_EQ(list.at(0).text, c.shown) << c.text;
     }
 }
 
 TEST(NickList, CaseInsensitiveOrderKeepsPrefixAndIsStable) {
     NickList list;
-    for (const char* t : {"carol", "Bob", "@zed", "alice", "+dave", "BOB", "\xE0\xED\xFF"}) // аня
+    for (const char* t : {"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "\xE0\xED\xFF"}) // аня
         list.add(t);
-    EXPECT_EQ(texts(list), (QList<QByteArray>{"+dave", "@zed", "alice", "Bob", "BOB", "carol", "\xE0\xED\xFF"}));
+    EXPECT_EQ(texts(list),
+              (QList<QByteArray>{"%eve", "+dave", "@zed", "alice", "Bob", "BOB", "carol", "\xE0\xED\xFF"}));
 
     NickList bulk;
-    bulk.addMany({"carol", "Bob", "@zed", "alice", "+dave", "BOB", "\xE0\xED\xFF"});
+    bulk.addMany({"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "\xE0\xED\xFF"});
     EXPECT_EQ(texts(bulk), texts(list)) << "bulk and one-by-one give the same order";
 }
 
-TEST(NickList, RefreshRewritesPrefixesAndResorts) {
-    NickList list;
-    list.addMany({"bob", "alice", "carol"});
-    const qsizetype bob = list.indexOfMember("BOB");
-    ASSERT_GE(bob, 0);
-    list.setFlags(bob, {1, 0, 1}); // voice and op
-    list.refresh();
-    EXPECT_EQ(texts(list), (QList<QByteArray>{"@bob", "alice", "carol"}));
-
-    NickFlags flags = list.at(list.indexOfMember("bob")).flags;
-    flags.op = 0;
-    list.setFlags(list.indexOfMember("bob"), flags);
-    list.refresh();
-    EXPECT_EQ(texts(list), (QList<QByteArray>{"+bob", "alice", "carol"}));
+TEST(NickList, ServerStatusesSortAheadOfTheClassicOnes) {
+    const NickPrefixes prefixes = *NickPrefixes::parse("(qaohv)~&@%+");
+    NickList list(&prefixes);
+    list.addMany({"zed", "~owner", "&admin", "@op", "+voice", "%half", "alice"});
+    EXPECT_EQ(texts(list), (QList<QByteArray>{"~owner", "&admin", "%half", "+voice", "@op", "alice", "zed"}));
+    EXPECT_EQ(list.indexOfMember("OWNER"), 0);
+    EXPECT_EQ(list.nickAt(1), "admin");
+    EXPECT_TRUE(list.setMemberStatus("alice", prefixes.rankOfMode('q'), true));
+    EXPECT_EQ(list.at(list.indexOfMember("alice")).text, "~alice");
 }
 
 TEST(NickList, MemberLookup) {
     NickList list;
-    list.addMany({"@Bob", "bob", "+carol", "dave"});
+    list.addMany({"@Bob", "bob", "+carol", "dave", "\xC0\xED\xFF"});
     EXPECT_EQ(list.at(list.indexOfMember("BOB")).text, "@Bob") << "the first match in list order";
     EXPECT_EQ(list.at(list.indexOfMember("carol")).text, "+carol");
+    EXPECT_EQ(list.at(list.indexOfMember("@carol")).text, "+carol") << "a prefixed name finds its member";
+    EXPECT_EQ(list.at(list.indexOfMember("\xE0\xED\xFF")).text, "\xC0\xED\xFF") << "Cyrillic without case";
     EXPECT_EQ(list.indexOfMember("car"), -1);
+    EXPECT_EQ(list.indexOfMember(""), -1);
     EXPECT_EQ(list.indexOfText("BOB"), list.indexOfMember("bob") + 1);
     EXPECT_EQ(list.indexOfText("carol"), -1);
-    EXPECT_EQ(list.nickAt(list.indexOfMember("carol")), "carol");
+
+    // The index follows removals: with one of two "bob" entries gone, the other is still found.
+    list.removeAt(list.indexOfMember("bob"));
+    EXPECT_EQ(list.at(list.indexOfMember("bob")).text, "bob");
+    EXPECT_TRUE(list.removeMember("BOB"));
+    EXPECT_FALSE(list.containsMember("bob"));
+    EXPECT_FALSE(list.removeMember("bob"));
 }
 
-TEST(NickList, BulkInsertAnnouncesOnce) {
+TEST(NickList, StatusChangesAndRenamesMoveOneRow) {
+    NickList list;
+    list.addMany({"bob", "alice", "carol"});
+    SignalLog moved(&list, &NickList::rowMoved);
+    SignalLog reset(&list, &NickList::reset);
+
+    ASSERT_TRUE(list.setMemberStatus("bob", 0, true));
+    ASSERT_TRUE(list.setMemberStatus("bob", 2, true));
+    EXPECT_EQ(texts(list), (QList<QByteArray>{"@bob", "alice", "carol"}));
+    ASSERT_TRUE(list.setMemberStatus("bob", 0, false));
+    EXPECT_EQ(texts(list), (QList<QByteArray>{"+bob", "alice", "carol"})) << "voice shows once op is gone";
+
+    ASSERT_TRUE(list.renameMember("BOB", "zoe"));
+    EXPECT_EQ(texts(list), (QList<QByteArray>{"+zoe", "alice", "carol"})) << "the status stays with the member";
+    ASSERT_TRUE(list.setMemberStatus("zoe", 2, false));
+    EXPECT_EQ(texts(list), (QList<QByteArray>{"alice", "carol", "zoe"}));
+    EXPECT_EQ(list.indexOfMember("zoe"), 2);
+    EXPECT_EQ(list.indexOfMember("bob"), -1);
+    EXPECT_FALSE(list.renameMember("nobody", "x"));
+    EXPECT_FALSE(list.setMemberStatus("nobody", 0, true));
+
+    EXPECT_EQ(moved.count(), 5);
+    EXPECT_EQ(moved.arg<0>(4), 0);
+    EXPECT_EQ(moved.arg<1>(4), 2);
+    EXPECT_EQ(reset.count(), 0) << "no rebuild for a single member";
+}
+
+TEST(NickList, JoinsAndPartsAnnounceTheirRow) {
+    NickList list;
+    list.addMany({"alice", "carol"});
+    SignalLog inserted(&list, &NickList::rowInserted);
+    SignalLog removed(&list, &NickList::rowRemoved);
+    list.add("bob");
+    list.removeMember("carol");
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.arg(0), 1);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.arg(0), 2);
+}
+
+TEST(NickList, BatchesAnnounceOnce) {
     NickList list;
     SignalLog changed(&list, &NickList::changed);
+    SignalLog reset(&list, &NickList::reset);
+    SignalLog inserted(&list, &NickList::rowInserted);
     QList<QByteArray> names;
     for (int i = 0; i < 1000; ++i)
         names.append((i % 7 == 0 ? "@nick" : "nick") + QByteArray::number(999 - i));
     list.addMany(names);
     EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(list.count(), 1000);
     for (qsizetype i = 1; i < list.count(); ++i)
         ASSERT_LE(list.at(i - 1).text.toUpper(), list.at(i).text.toUpper()) << i;
 
-    // Single additions inside one update also announce once.
+    // Single changes inside one update also announce once, as a reset.
     list.beginUpdate();
     for (int i = 0; i < 100; ++i)
         list.add("x" + QByteArray::number(i));
@@ -88,23 +151,36 @@ TEST(NickList, BulkInsertAnnouncesOnce) {
     EXPECT_EQ(changed.count(), 1);
     list.endUpdate();
     EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(reset.count(), 2);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_TRUE(list.containsMember("x99")) << "the index is kept inside a batch too";
 
     list.beginUpdate();
     list.endUpdate();
     EXPECT_EQ(changed.count(), 2) << "an empty batch says nothing";
-}
 
-TEST(NickList, ClearAndRename) {
-    NickList list;
-    list.addMany({"@bob", "carol"});
-    list.setText(list.indexOfMember("bob"), "@zoe");
-    list.refresh();
-    EXPECT_EQ(texts(list), (QList<QByteArray>{"@zoe", "carol"}));
-    SignalLog changed(&list, &NickList::changed);
     list.clear();
     list.clear();
     EXPECT_TRUE(list.isEmpty());
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(list.containsMember("x1"));
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST(NickList, RefreshRewritesPrefixesFromFlags) {
+    NickList list;
+    list.addMany({"bob", "alice"});
+    list.setFlags(list.indexOfMember("alice"), flags({1}));
+    list.refresh();
+    EXPECT_EQ(texts(list), (QList<QByteArray>{"%alice", "bob"}));
+}
+
+TEST(NickPrefixes, ParseRefusesWhatWouldBreakANamesReply) {
+    EXPECT_EQ(NickPrefixes::parse("(ov)@+")->characters(), "@+");
+    EXPECT_EQ(NickPrefixes::parse("(qaohv)~&@%+")->modes(), "qaohv");
+    EXPECT_EQ(NickPrefixes::parse("()")->count(), 0);
+    for (const char* bad : {"", "ov@+", "(ov@+", "(ov)@", "(o)@+", "(oo)@+", "(ov)@@", "(o):", "(o) ",
+                            "(abcdefghi)123456789"})
+        EXPECT_FALSE(NickPrefixes::parse(bad)) << bad;
 }
 
 } // namespace

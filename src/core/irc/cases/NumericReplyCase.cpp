@@ -1,6 +1,7 @@
 #include "irc/MessageCases.h"
 
 #include "config/Settings.h"
+#include "irc/ServerSupport.h"
 #include "text/Cp1251.h"
 
 namespace {
@@ -17,9 +18,21 @@ QByteArray tagForNumber(const MessageContext& context, int number) {
         return context.colourTag(Entry::Code400AndUp);
     return {};
 }
+
+// The welcome names the nick the server registered us under, which may
+// differ from the one we asked for (cut to the server's length, for one).
+void takeRegisteredNick(MessageContext& context, const QByteArray& rest) {
+    const QByteArray nick = CaseText::firstWord(rest);
+    if (nick.isEmpty() || nick.startsWith(':') || nick == "*")
+        return;
+    context.settings().nickname = nick;
+}
 } // namespace
 
 void numericReplyCase(MessageContext& context, int number, const QByteArray& code, const QByteArray& rest) {
+    if (number == 1)
+        takeRegisteredNick(context, rest);
+
     QByteArray text = code + ' ' + rest;
     text = Cp1251::trimmed(text.mid(text.indexOf(' ') + 1));
     // The reply is addressed to us; our nick in front of it says nothing.
@@ -30,5 +43,18 @@ void numericReplyCase(MessageContext& context, int number, const QByteArray& cod
         text.remove(0, 1);
 
     context.handToPlugins(text, {}, {}, QByteArray::number(number).rightJustified(3, '0'), ownNick, ownNick);
+    switch (number) {
+    case 5:
+        context.support().read005(text);
+        break;
+    case 353:
+        namesReplyCase(context, text);
+        return;
+    case 366:
+        endOfNamesCase(context);
+        return;
+    default:
+        break;
+    }
     context.result().displayLine = tagForNumber(context, number) + text;
 }

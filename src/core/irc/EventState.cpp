@@ -1,0 +1,12 @@
+#include "irc/EventState.h"
+
+#include "output/NickList.h"
+
+void EventState::resetConnection() {
+    if (namesBatchList)
+        namesBatchList->endUpdate();
+    namesBatchList = nullptr;
+    lastNamesChannel.clear();
+    namesResetPending = false;
+    rejoins.clear();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dcc/DccMessage.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <deque>
+#include <optional>
+
+class NickList;
+
+// What the message cases remember between lines.
+struct EventState {
+    // Names replies: the channel of the batch being received, and whether
+    // its list is to be emptied before the next names are added.
+    QByteArray lastNamesChannel;
+    bool namesResetPending = false;
+    // The list a names batch is filling; it announces itself once, at 366.
+    QPointer<NickList> namesBatchList;
+
+    // CTCP: when the last PING, FINGER, VERSION or TIME request was handled
+    // (invalid: never), when the user sent a CTCP PING, and whether the
+    // user's next own CTCP reply is to be shown.
+    QDateTime lastCtcpTime;
+    QDateTime pingSentAt;
+    bool showOwnCtcpReply = false;
+
+    // DCC: the last offer and the last RESUME or ACCEPT.
+    QList<QByteArray> dccOfferWords;
+    QList<QByteArray> dccReplyWords;
+    std::optional<DccOffer> dccOffer;
+    qint64 resumePosition = 0;
+    qint64 acceptPosition = 0;
+
+    // An away nickname was asked for and the server has not confirmed a nick change yet.
+    bool awayNickPending = false;
+
+    // Automatic rejoins after a kick, by upper-case channel: their times in
+    // milliseconds since the epoch.
+    QHash<QByteArray, std::deque<qint64>> rejoins;
+
+    // Per connection: forgotten when it ends.
+    void resetConnection();
+};

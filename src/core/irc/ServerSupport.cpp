@@ -1,0 +1,34 @@
+#include "irc/ServerSupport.h"
+
+#include <QList>
+
+void ServerSupport::read005(const QByteArray& text) {
+    for (const QByteArray& token : text.split(' ')) {
+        if (token.startsWith(':'))
+            break; // the trailing "are supported by this server"
+        if (token.startsWith("PREFIX=")) {
+            if (const std::optional<NickPrefixes> prefixes = NickPrefixes::parse(token.mid(7)))
+                m_prefixes = *prefixes;
+        } else if (token.startsWith("CHANMODES=")) {
+            const QList<QByteArray> groups = token.mid(10).split(',');
+            if (groups.size() >= 4) {
+                m_listModes = groups.at(0);
+                m_alwaysModes = groups.at(1);
+                m_setOnlyModes = groups.at(2);
+                m_flagModes = groups.at(3);
+            }
+        }
+    }
+}
+
+void ServerSupport::reset() {
+    *this = ServerSupport();
+}
+
+bool ServerSupport::takesParameter(char letter, char sign) const {
+    if (m_prefixes.rankOfMode(letter) >= 0 || m_listModes.contains(letter) || m_alwaysModes.contains(letter))
+        return true;
+    if (m_setOnlyModes.contains(letter))
+        return sign == '+';
+    return false;
+}

@@ -1,0 +1,47 @@
+#include "irc/MessageCases.h"
+
+#include "config/Settings.h"
+#include "dcc/DccHost.h"
+#include "irc/EventState.h"
+
+bool dccMessageCase(MessageContext& context, const ChatMessage& message) {
+    const QByteArray& upper = message.upperText;
+    const bool resume = upper.startsWith("\x01" "DCC RESUME ");
+    const bool accept = upper.startsWith("\x01" "DCC ACCEPT ");
+    const bool send = upper.startsWith("\x01" "DCC SEND ");
+    if (!resume && !accept && !send)
+        return false;
+    context.result().displayLine.clear();
+    // Our own offer, echoed, is neither an offer to us nor shown.
+    if (context.isEcho())
+        return true;
+
+    DccHost& dcc = context.dcc();
+    EventState& state = context.state();
+    if (resume || accept) {
+        if (resume ? !dcc.isSendDialogOpen() : !dcc.isReceiveDialogOpen())
+            return true;
+        const std::optional<DccReply> reply = DccMessage::parseReply(message.text.mid(12), message.nick);
+        if (!reply)
+            return true;
+        state.dccReplyWords = reply->words();
+        if (resume) {
+            state.resumePosition = reply->position;
+            dcc.resumeSend(*reply);
+        } else {
+            state.acceptPosition = reply->position;
+            dcc.acceptReceive(*reply);
+        }
+        return true;
+    }
+
+    if (dcc.isSendDialogOpen() || dcc.isReceiveDialogOpen())
+        return true;
+    const std::optional<DccOffer> offer = DccMessage::parseSend(message.text.mid(10), message.nick);
+    if (!offer || context.settings().disableDCC)
+        return true;
+    state.dccOfferWords = offer->words();
+    state.dccOffer = *offer;
+    dcc.offerReceived(*offer);
+    return true;
+}

@@ -1,0 +1,61 @@
+#include "irc/MessageCases.h"
+
+#include "irc/EventState.h"
+#include "text/Cp1251.h"
+
+using namespace CaseText;
+
+namespace {
+
+// A names batch fills its list without announcing each reply; the list
+// speaks once when the batch ends.
+void closeBatch(EventState& state) {
+    if (state.namesBatchList)
+        state.namesBatchList->endUpdate();
+    state.namesBatchList = nullptr;
+}
+
+} // namespace
+
+void namesReplyCase(MessageContext& context, const QByteArray& text) {
+    EventState& state = context.state();
+    const QByteArray body = Cp1251::trimmed(text.mid(1)); // without the channel-type sign
+    const QByteArray channel = firstWord(body);
+    const QByteArray names = afterFirstWord(body);
+
+    state.namesResetPending = !Cp1251::equalsIgnoreCase(channel, state.lastNamesChannel);
+    state.lastNamesChannel = channel;
+
+    QByteArray shown = context.colourTag(ColourClass::Code300To399) + "* " + context.text(16, "Users on") + ' ' +
+                       channel + ": ";
+    NickList* list = context.channelList(channel);
+    if (list != state.namesBatchList) {
+        closeBatch(state);
+        if (list) {
+            list->beginUpdate();
+            state.namesBatchList = list;
+        }
+    }
+    if (state.namesResetPending && list)
+        list->clear();
+
+    const QByteArray members = withoutColon(names);
+    if (!members.isEmpty()) {
+        QList<QByteArray> added;
+        for (const QByteArray& name : members.split(' ')) {
+            shown += name + ' ';
+            if (!name.isEmpty())
+                added.append(name);
+        }
+        if (list)
+            list->addMany(added);
+    }
+    context.result().displayLine = shown;
+}
+
+void endOfNamesCase(MessageContext& context) {
+    EventState& state = context.state();
+    closeBatch(state);
+    state.lastNamesChannel.clear();
+    state.namesResetPending = false;
+}

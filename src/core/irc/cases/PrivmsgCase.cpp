@@ -1,0 +1,45 @@
+#include "irc/MessageCases.h"
+
+#include "config/Settings.h"
+#include "notify/SoundEventPending.h"
+#include "output/FormatParser.h"
+#include "output/HighlightMatch.h"
+#include "output/WindowRegistry.h"
+#include "text/Cp1251.h"
+
+using namespace CaseText;
+
+void privmsgCase(MessageContext& context, const IrcLine& line) {
+    MessageResult& result = context.result();
+    if (line.rest.isEmpty()) {
+        result.displayLine = line.line;
+        return;
+    }
+    const ChatMessage message = chatMessage(line);
+    WindowRegistry& windows = context.windows();
+    if (!message.target.isEmpty() && !windows.currentTarget().isEmpty())
+        result.windowName = windows.currentTarget();
+
+    if (dccMessageCase(context, message))
+        return;
+    if (!context.settings().disableCTCP && ctcpRequestCase(context, line, message))
+        return;
+
+    if (context.dropIfIgnored(message.nick))
+        return;
+    if (context.isOwnNick(message.target))
+        context.requestSound(SoundEvent::PrivateMessage);
+    context.handToPlugins(message.text, message.target, line.prefixText, "PRIVMSG", context.ownNick(),
+                          message.nick);
+    if (!context.isOwnNick(message.nick))
+        context.requestSound(SoundEvent::WindowFlashing);
+    if (highlightMatch(context.settings(), message.nick, StripCodes(message.text))) {
+        result.displayLine = context.colourTag(ColourClass::Highlight) + message.head + message.text;
+        context.requestSound(SoundEvent::Highlight);
+    } else {
+        result.displayLine = context.colourTag(ColourClass::OtherText) + message.head + message.text;
+        context.requestSound(SoundEvent::ChannelMessage);
+    }
+    if (!message.target.isEmpty())
+        result.windowName = isChannel(message.target) ? message.target : message.nick;
+}
