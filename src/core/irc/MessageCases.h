@@ -30,6 +30,8 @@ void pingCase(MessageContext& context, const IrcLine& line);
 void lineWithoutCommandWord(MessageContext& context, const QByteArray& line);
 // A numeric reply: its number, its three characters as received, and the text after them.
 void numericReplyCase(MessageContext& context, int number, const QByteArray& code, const QByteArray& rest);
+// The welcome (001) names the nick the server registered us under.
+void takeRegisteredNick(MessageContext& context, const QByteArray& rest);
 // Names replies: 353 with its text after the own nick ("= #chan :@op +voice nick"), and 366.
 void namesReplyCase(MessageContext& context, const QByteArray& text);
 void endOfNamesCase(MessageContext& context);

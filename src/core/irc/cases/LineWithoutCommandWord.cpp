@@ -21,10 +21,14 @@ void lineWithoutCommandWord(MessageContext& context, const QByteArray& line) {
     rest.remove(0, 3);
     rest.remove(0, rest.indexOf(' ') + 1);
     rest = Cp1251::trimmed(rest);
-    if (rest.startsWith(':'))
+    // A numeric names its target before any ":"; after it comes only text.
+    const bool hasTarget = !rest.startsWith(':');
+    if (!hasTarget)
         rest.remove(0, 1);
 
     if (const std::optional<int> number = CommandWords::readCode(code)) {
+        if (*number == 1 && hasTarget)
+            takeRegisteredNick(context, rest);
         numericReplyCase(context, *number, code, rest);
         return;
     }

@@ -18,21 +18,18 @@ QByteArray tagForNumber(const MessageContext& context, int number) {
         return context.colourTag(Entry::Code400AndUp);
     return {};
 }
+} // namespace
 
-// The welcome names the nick the server registered us under, which may
-// differ from the one we asked for (cut to the server's length, for one).
+// The nick may differ from the one we asked for: cut to the server's
+// length, for one.
 void takeRegisteredNick(MessageContext& context, const QByteArray& rest) {
     const QByteArray nick = CaseText::firstWord(rest);
-    if (nick.isEmpty() || nick.startsWith(':') || nick == "*")
+    if (nick.isEmpty() || nick == "*")
         return;
     context.settings().nickname = nick;
 }
-} // namespace
 
 void numericReplyCase(MessageContext& context, int number, const QByteArray& code, const QByteArray& rest) {
-    if (number == 1)
-        takeRegisteredNick(context, rest);
-
     QByteArray text = code + ' ' + rest;
     text = Cp1251::trimmed(text.mid(text.indexOf(' ') + 1));
     // The reply is addressed to us; our nick in front of it says nothing.

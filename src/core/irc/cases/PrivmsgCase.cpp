@@ -2,8 +2,7 @@
 
 #include "config/Settings.h"
 #include "notify/SoundEventPending.h"
-#include "output/FormatParser.h"
-#include "output/HighlightMatch.h"
+#include "output/HighlightMatch.h" // strips the formatting codes itself
 #include "output/WindowRegistry.h"
 #include "text/Cp1251.h"
 
@@ -33,7 +32,7 @@ void privmsgCase(MessageContext& context, const IrcLine& line) {
                           message.nick);
     if (!context.isOwnNick(message.nick))
         context.requestSound(SoundEvent::WindowFlashing);
-    if (highlightMatch(context.settings(), message.nick, StripCodes(message.text))) {
+    if (highlightMatch(context.settings(), message.nick, message.text)) {
         result.displayLine = context.colourTag(ColourClass::Highlight) + message.head + message.text;
         context.requestSound(SoundEvent::Highlight);
     } else {
