@@ -100,6 +100,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     connect(m_tabBar, &MultiRowTabBar::contextMenuRequested, this, &MainWindow::showTabMenu);
 
     m_client.output()->setFrameState(this);
+    m_client.setShiftHeld([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
     // Holding Shift keeps every view where it is while lines arrive.
     qApp->installEventFilter(this);
 
@@ -116,6 +117,7 @@ MainWindow::~MainWindow() {
     // a window that is gone.
     if (m_client.output() && m_client.output()->frameState() == this)
         m_client.output()->setFrameState(nullptr);
+    m_client.setShiftHeld({});
 }
 
 bool MainWindow::isInputLineEmpty() const {

@@ -54,8 +54,7 @@ std::optional<DccOffer> DccMessage::parseSend(const QByteArray& text, const QByt
     const std::optional<quint16> port = readPort(words.at(2));
     const std::optional<qint64> size = readInteger(words.at(3));
     // An address must fit in 32 bits and a size cannot be negative.
-    if (!address || *address < 0 || *address > 0xFFFFFFFFLL || !port || !size || *size < 0 ||
-        words.at(0).isEmpty())
+    if (!address || *address < 0 || *address > 0xFFFFFFFFLL || !port || !size || *size < 0 || words.at(0).isEmpty())
         return std::nullopt;
     DccOffer offer;
     offer.fileName = words.at(0);

@@ -94,9 +94,8 @@ void NickList::indexRemove(const QByteArray& text) {
 }
 
 qsizetype NickList::insertSorted(NickEntry entry) {
-    const auto at = std::upper_bound(
-        m_entries.begin(), m_entries.end(), entry.text,
-        [this](const QByteArray& t, const NickEntry& e) { return lessThan(t, e.text); });
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry.text,
+                                     [this](const QByteArray& t, const NickEntry& e) { return lessThan(t, e.text); });
     const qsizetype row = at - m_entries.begin();
     indexAdd(entry.text);
     m_entries.insert(row, std::move(entry));

@@ -39,29 +39,47 @@ TEST_P(EventTexts, ShowTheirLineInTheirWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, EventTexts,
     ::testing::Values(
-        ShownEvent{"Join", ":eve!e@host.example JOIN :#a", {{"#a", ":06:* eve (host.example) joins #a"}}, SoundEvent::Join},
+        ShownEvent{
+            "Join", ":eve!e@host.example JOIN :#a", {{"#a", ":06:* eve (host.example) joins #a"}}, SoundEvent::Join},
         ShownEvent{"JoinAddressWithoutAt", ":eve!e JOIN #a", {{"#a", ":06:* eve (eve!e) joins #a"}}, SoundEvent::Join},
         ShownEvent{"Nick", ":bob!b@h NICK :bobby", {{"#a", ":09:* bob is now known as bobby"}}, SoundEvent::Nick},
         ShownEvent{"Mode", ":carol!c@h MODE #a +o bob", {{"#a", ":08:* carol sets mode #a +o bob"}}, SoundEvent::Mode},
-        ShownEvent{"ServerMode", ":irc.example MODE #a +nt", {{"#a", ":08:* irc.example sets mode #a +nt"}},
-                   SoundEvent::Mode},
-        ShownEvent{"Quit", ":bob!b@h QUIT :Client \x03" "4exited",
-                   {{"#a", ":12:* bob (h) quits (Client \x03" "4exited\x03)"}}, SoundEvent::Quit},
-        ShownEvent{"Part", ":bob!b@h PART #a :see you", {{"#a", ":11:* bob (h) parts channel #a (see you\x03)"}},
+        ShownEvent{
+            "ServerMode", ":irc.example MODE #a +nt", {{"#a", ":08:* irc.example sets mode #a +nt"}}, SoundEvent::Mode},
+        ShownEvent{"Quit",
+                   ":bob!b@h QUIT :Client \x03"
+                   "4exited",
+                   {{"#a", ":12:* bob (h) quits (Client \x03"
+                           "4exited\x03)"}},
+                   SoundEvent::Quit},
+        ShownEvent{"Part",
+                   ":bob!b@h PART #a :see you",
+                   {{"#a", ":11:* bob (h) parts channel #a (see you\x03)"}},
                    SoundEvent::Part},
-        ShownEvent{"PartWithoutMessage", ":bob!b@h PART #a", {{"#a", ":11:* bob (h) parts channel #a ()"}},
+        ShownEvent{
+            "PartWithoutMessage", ":bob!b@h PART #a", {{"#a", ":11:* bob (h) parts channel #a ()"}}, SoundEvent::Part},
+        ShownEvent{"PartChannelAsTrailing",
+                   ":bob!b@h PART :#a",
+                   {{"#a", ":11:* bob (h) parts channel #a ()"}},
                    SoundEvent::Part},
-        ShownEvent{"PartChannelAsTrailing", ":bob!b@h PART :#a", {{"#a", ":11:* bob (h) parts channel #a ()"}},
-                   SoundEvent::Part},
-        ShownEvent{"Kick", ":carol!c@h KICK #a bob :flooding", {{"#a", ":07:* carol kicks bob from channel #a (flooding\x03)"}},
+        ShownEvent{"Kick",
+                   ":carol!c@h KICK #a bob :flooding",
+                   {{"#a", ":07:* carol kicks bob from channel #a (flooding\x03)"}},
                    SoundEvent::Kick},
-        ShownEvent{"KickWithoutReason", ":carol!c@h KICK #a bob", {{"#a", ":07:* carol kicks bob from channel #a"}},
+        ShownEvent{"KickWithoutReason",
+                   ":carol!c@h KICK #a bob",
+                   {{"#a", ":07:* carol kicks bob from channel #a"}},
                    SoundEvent::Kick},
-        ShownEvent{"Topic", ":carol!c@h TOPIC #a :new topic", {{"#a", ":13:* carol changes #a topic: new topic"}},
+        ShownEvent{"Topic",
+                   ":carol!c@h TOPIC #a :new topic",
+                   {{"#a", ":13:* carol changes #a topic: new topic"}},
                    SoundEvent::Topic},
-        ShownEvent{"TopicByServerKeepsColon", ":irc.example TOPIC #a :t", {{"#a", ":13:* :irc.example changes #a topic: t"}},
+        ShownEvent{"TopicByServerKeepsColon",
+                   ":irc.example TOPIC #a :t",
+                   {{"#a", ":13:* :irc.example changes #a topic: t"}},
                    SoundEvent::Topic},
-        ShownEvent{"Invite", ":carol!c@h INVITE me :#b", {{"#a", ":05:* carol invites me to join #b"}}, SoundEvent::Invite},
+        ShownEvent{
+            "Invite", ":carol!c@h INVITE me :#b", {{"#a", ":05:* carol invites me to join #b"}}, SoundEvent::Invite},
         // Nothing after the word: the line as received, in the server window.
         ShownEvent{"EmptyJoin", ":bob!b@h JOIN ", {{"irc.example", ":bob!b@h JOIN "}}, SoundEvent::Join},
         ShownEvent{"EmptyKick", ":bob!b@h KICK ", {{"irc.example", ":bob!b@h KICK "}}, SoundEvent::Kick}),
@@ -195,27 +213,31 @@ TEST_P(ModeChanges, SetAndClearMemberStatuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeChanges,
-    ::testing::Values(
-        ModeCase{"OpAndVoice", {}, {"+ov bob carol"}, {"+carol", "@bob", "dave"}},
-        ModeCase{"DeopKeepsVoice", {}, {"+ov bob bob", "-o bob"}, {"+bob", "carol", "dave"}},
-        ModeCase{"DeopWithoutVoice", {}, {"+o bob", "-o bob"}, {"bob", "carol", "dave"}},
-        ModeCase{"MixedSigns", {}, {"+oh bob carol", "+o-h dave carol"}, {"@bob", "@dave", "carol"}},
-        ModeCase{"LimitTakesNoMember", {}, {"+l 10"}, {"bob", "carol", "dave"}},
-        ModeCase{"FlagsWithoutParameters", {}, {"+nt"}, {"bob", "carol", "dave"}},
-        // Letters with parameters of their own do not shift the pairing.
-        ModeCase{"LimitThenOp", {}, {"+lo 10 bob"}, {"@bob", "carol", "dave"}},
-        ModeCase{"FlagThenOp", {}, {"+to bob"}, {"@bob", "carol", "dave"}},
-        ModeCase{"BanThenVoice", {}, {"+bv *!*@x carol"}, {"+carol", "bob", "dave"}},
-        ModeCase{"KeyRemovedThenOp", {}, {"-k+o secret dave"}, {"@dave", "bob", "carol"}},
-        ModeCase{"UnsetLimitTakesNoParameter", {}, {"-l+o bob"}, {"@bob", "carol", "dave"}},
-        ModeCase{"TrailingParameterWithColon", {}, {"+o :bob"}, {"@bob", "carol", "dave"}},
-        ModeCase{"MoreLettersThanParameters", {}, {"+oo bob"}, {"@bob", "carol", "dave"}},
-        ModeCase{"UnknownMember", {}, {"+o zed"}, {"bob", "carol", "dave"}},
-        ModeCase{"ServerStatuses", "PREFIX=(qaohv)~&@%+ CHANMODES=beI,kf,lj,psmntirRcOAQKVCuzNSMTGZ",
-                 {"+qa bob carol", "+j 3:5", "+v dave"}, {"~bob", "&carol", "+dave"}},
-        ModeCase{"ServerPrefixWithoutHalfOp", "PREFIX=(ov)@+", {"+h bob"}, {"bob", "carol", "dave"}},
-        ModeCase{"ServerChanmodeWithParameter", "CHANMODES=beI,kf,l,imnpst", {"+fo #b:5 bob"}, {"@bob", "carol", "dave"}},
-        ModeCase{"BrokenPrefixKeepsClassic", "PREFIX=(ov)@", {"+o bob"}, {"@bob", "carol", "dave"}}),
+    ::testing::Values(ModeCase{"OpAndVoice", {}, {"+ov bob carol"}, {"+carol", "@bob", "dave"}},
+                      ModeCase{"DeopKeepsVoice", {}, {"+ov bob bob", "-o bob"}, {"+bob", "carol", "dave"}},
+                      ModeCase{"DeopWithoutVoice", {}, {"+o bob", "-o bob"}, {"bob", "carol", "dave"}},
+                      ModeCase{"MixedSigns", {}, {"+oh bob carol", "+o-h dave carol"}, {"@bob", "@dave", "carol"}},
+                      ModeCase{"LimitTakesNoMember", {}, {"+l 10"}, {"bob", "carol", "dave"}},
+                      ModeCase{"FlagsWithoutParameters", {}, {"+nt"}, {"bob", "carol", "dave"}},
+                      // Letters with parameters of their own do not shift the pairing.
+                      ModeCase{"LimitThenOp", {}, {"+lo 10 bob"}, {"@bob", "carol", "dave"}},
+                      ModeCase{"FlagThenOp", {}, {"+to bob"}, {"@bob", "carol", "dave"}},
+                      ModeCase{"BanThenVoice", {}, {"+bv *!*@x carol"}, {"+carol", "bob", "dave"}},
+                      ModeCase{"KeyRemovedThenOp", {}, {"-k+o secret dave"}, {"@dave", "bob", "carol"}},
+                      ModeCase{"UnsetLimitTakesNoParameter", {}, {"-l+o bob"}, {"@bob", "carol", "dave"}},
+                      ModeCase{"TrailingParameterWithColon", {}, {"+o :bob"}, {"@bob", "carol", "dave"}},
+                      ModeCase{"MoreLettersThanParameters", {}, {"+oo bob"}, {"@bob", "carol", "dave"}},
+                      ModeCase{"UnknownMember", {}, {"+o zed"}, {"bob", "carol", "dave"}},
+                      ModeCase{"ServerStatuses",
+                               "PREFIX=(qaohv)~&@%+ CHANMODES=beI,kf,lj,psmntirRcOAQKVCuzNSMTGZ",
+                               {"+qa bob carol", "+j 3:5", "+v dave"},
+                               {"~bob", "&carol", "+dave"}},
+                      ModeCase{"ServerPrefixWithoutHalfOp", "PREFIX=(ov)@+", {"+h bob"}, {"bob", "carol", "dave"}},
+                      ModeCase{"ServerChanmodeWithParameter",
+                               "CHANMODES=beI,kf,l,imnpst",
+                               {"+fo #b:5 bob"},
+                               {"@bob", "carol", "dave"}},
+                      ModeCase{"BrokenPrefixKeepsClassic", "PREFIX=(ov)@", {"+o bob"}, {"@bob", "carol", "dave"}}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChannelEvents, ModeNeedsMultipageModeAndAChannelTarget) {
@@ -320,8 +342,7 @@ TEST_F(ChannelEvents, NamesRepliesFillOneListPerBatch) {
     NickList* list = windows.window(1)->nickList();
     SignalLog changed(list, &NickList::changed);
 
-    EXPECT_EQ(run(":irc.example 353 me = #a :@op +voice"),
-              (Pairs{{"irc.example", ":17:* Users on #a: @op +voice "}}));
+    EXPECT_EQ(run(":irc.example 353 me = #a :@op +voice"), (Pairs{{"irc.example", ":17:* Users on #a: @op +voice "}}));
     run(":irc.example 353 me = #a :plain %half");
     EXPECT_EQ(changed.count(), 0) << "nothing is announced before the batch ends";
     EXPECT_TRUE(run(":irc.example 366 me #a :End of /NAMES list.").isEmpty());

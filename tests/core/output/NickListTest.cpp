@@ -178,8 +178,8 @@ TEST(NickPrefixes, ParseRefusesWhatWouldBreakANamesReply) {
     EXPECT_EQ(NickPrefixes::parse("(ov)@+")->characters(), "@+");
     EXPECT_EQ(NickPrefixes::parse("(qaohv)~&@%+")->modes(), "qaohv");
     EXPECT_EQ(NickPrefixes::parse("()")->count(), 0);
-    for (const char* bad : {"", "ov@+", "(ov@+", "(ov)@", "(o)@+", "(oo)@+", "(ov)@@", "(o):", "(o) ",
-                            "(abcdefghi)123456789"})
+    for (const char* bad :
+         {"", "ov@+", "(ov@+", "(ov)@", "(o)@+", "(oo)@+", "(ov)@@", "(o):", "(o) ", "(abcdefghi)123456789"})
         EXPECT_FALSE(NickPrefixes::parse(bad)) << bad;
 }
 

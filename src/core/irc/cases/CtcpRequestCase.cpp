@@ -53,7 +53,8 @@ bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMes
     EventState& state = context.state();
     const QDateTime now = context.now();
 
-    if (upper.startsWith("\x01" "ACTION")) {
+    if (upper.startsWith("\x01"
+                         "ACTION")) {
         if (!message.target.isEmpty())
             result.windowName = isChannel(message.target) ? message.target : message.nick;
         result.displayLine =
@@ -63,8 +64,16 @@ bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMes
     }
 
     static const Request requests[] = {
-        {"\x01PING", "PING", 6},       {"\x01" "FINGER", "FINGER", 8}, {"\x01VERSION", "VERSION", 9},
-        {"\x01TIME", "TIME", 6},       {"\x01" "CLIENTINFO", "CLIENTINFO", 12}, {"\x01SOUND", "SOUND", 7},
+        {"\x01PING", "PING", 6},
+        {"\x01"
+         "FINGER",
+         "FINGER", 8},
+        {"\x01VERSION", "VERSION", 9},
+        {"\x01TIME", "TIME", 6},
+        {"\x01"
+         "CLIENTINFO",
+         "CLIENTINFO", 12},
+        {"\x01SOUND", "SOUND", 7},
     };
     static const Reply replies[] = {Reply::Ping, Reply::Finger, Reply::Version, Reply::Time, Reply::None, Reply::Sound};
     for (std::size_t i = 0; i < std::size(requests); ++i) {

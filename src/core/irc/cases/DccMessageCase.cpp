@@ -6,9 +6,12 @@
 
 bool dccMessageCase(MessageContext& context, const ChatMessage& message) {
     const QByteArray& upper = message.upperText;
-    const bool resume = upper.startsWith("\x01" "DCC RESUME ");
-    const bool accept = upper.startsWith("\x01" "DCC ACCEPT ");
-    const bool send = upper.startsWith("\x01" "DCC SEND ");
+    const bool resume = upper.startsWith("\x01"
+                                         "DCC RESUME ");
+    const bool accept = upper.startsWith("\x01"
+                                         "DCC ACCEPT ");
+    const bool send = upper.startsWith("\x01"
+                                       "DCC SEND ");
     if (!resume && !accept && !send)
         return false;
     context.result().displayLine.clear();

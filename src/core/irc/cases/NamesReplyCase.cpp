@@ -26,8 +26,8 @@ void namesReplyCase(MessageContext& context, const QByteArray& text) {
     state.namesResetPending = !Cp1251::equalsIgnoreCase(channel, state.lastNamesChannel);
     state.lastNamesChannel = channel;
 
-    QByteArray shown = context.colourTag(ColourClass::Code300To399) + "* " + context.text(16, "Users on") + ' ' +
-                       channel + ": ";
+    QByteArray shown =
+        context.colourTag(ColourClass::Code300To399) + "* " + context.text(16, "Users on") + ' ' + channel + ": ";
     NickList* list = context.channelList(channel);
     if (list != state.namesBatchList) {
         closeBatch(state);

@@ -42,12 +42,19 @@ void noticeCase(MessageContext& context, const IrcLine& line) {
     const QByteArray ctcpTag = context.colourTag(ColourClass::Ctcp);
     if (!Cp1251::equalsIgnoreCase(Cp1251::trimmed(message.nick), Cp1251::trimmed(context.ownNick()))) {
         static const ReplyMarker replies[] = {
-            {"\x01" "FINGER", 8}, {"\x01VERSION", 9}, {"\x01TIME", 6}, {"\x01" "CLIENTINFO", 12}, {"\x01SOUND", 7},
+            {"\x01"
+             "FINGER",
+             8},
+            {"\x01VERSION", 9},
+            {"\x01TIME", 6},
+            {"\x01"
+             "CLIENTINFO",
+             12},
+            {"\x01SOUND", 7},
         };
         for (const ReplyMarker& reply : replies) {
             if (message.upperText.startsWith(reply.marker)) {
-                result.displayLine =
-                    ctcpTag + "* " + message.nick + ' ' + afterMarker(message.text, reply.length);
+                result.displayLine = ctcpTag + "* " + message.nick + ' ' + afterMarker(message.text, reply.length);
                 return;
             }
         }
@@ -56,8 +63,7 @@ void noticeCase(MessageContext& context, const IrcLine& line) {
             result.displayLine = ctcpTag + "* " + message.nick + " PING " + secondsText(elapsed) + 's';
             return;
         }
-        context.handToPlugins(message.text, message.target, line.prefixText, "NOTICE", context.ownNick(),
-                              message.nick);
+        context.handToPlugins(message.text, message.target, line.prefixText, "NOTICE", context.ownNick(), message.nick);
         result.displayLine = context.colourTag(ColourClass::Notice) + message.head + message.text;
         return;
     }

@@ -28,8 +28,7 @@ void privmsgCase(MessageContext& context, const IrcLine& line) {
         return;
     if (context.isOwnNick(message.target))
         context.requestSound(SoundEvent::PrivateMessage);
-    context.handToPlugins(message.text, message.target, line.prefixText, "PRIVMSG", context.ownNick(),
-                          message.nick);
+    context.handToPlugins(message.text, message.target, line.prefixText, "PRIVMSG", context.ownNick(), message.nick);
     if (!context.isOwnNick(message.nick))
         context.requestSound(SoundEvent::WindowFlashing);
     if (highlightMatch(context.settings(), message.nick, message.text)) {
