@@ -5,9 +5,14 @@
 #include <array>
 
 namespace {
-constexpr std::array<const char*, CommandWords::Count> kWords = {
+constexpr std::array<QByteArrayView, CommandWords::Count> kWords = {
     "PRIVMSG ", "NOTICE ", "JOIN ", "NICK ", "MODE ", "QUIT ", "PART ", "KICK ", "TOPIC ", "INVITE ", "PING ",
 };
+
+// Blanks and control bytes, as Cp1251::trimmed counts them.
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 QByteArray withoutOneColon(const QByteArray& text) {
     return text.startsWith(':') ? text.mid(1) : text;
@@ -15,7 +20,7 @@ QByteArray withoutOneColon(const QByteArray& text) {
 } // namespace
 
 QByteArray CommandWords::word(int index) {
-    return QByteArray(kWords.at(static_cast<std::size_t>(index)));
+    return kWords.at(static_cast<std::size_t>(index)).toByteArray();
 }
 
 QByteArray CommandWords::command(int index) {
@@ -36,15 +41,21 @@ std::optional<int> CommandWords::readCode(const QByteArray& code) {
 
 std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
     for (int index = 0; index < Count; ++index) {
-        const QByteArray searched = word(index);
+        const QByteArrayView searched = kWords[static_cast<std::size_t>(index)];
         const qsizetype at = line.indexOf(searched);
         if (at < 0)
             continue;
         // Only the first occurrence is looked at: when it stands inside the
         // message text, the word is not this line's command.
-        const QByteArray before = Cp1251::trimmed(line.left(at));
-        if (before.contains(' '))
+        qsizetype from = 0;
+        qsizetype to = at;
+        while (from < to && isBlank(line[from]))
+            ++from;
+        while (to > from && isBlank(line[to - 1]))
+            --to;
+        if (QByteArrayView(line.constData() + from, to - from).contains(' '))
             continue;
+        const QByteArray before = line.mid(from, to - from);
 
         IrcLine parsed;
         parsed.line = line;

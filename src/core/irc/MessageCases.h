@@ -42,7 +42,9 @@ struct ChatMessage {
     QByteArray nick;
     QByteArray head; // "[" + target + "] <" + nick + "> ", without the nick part when there is none
     QByteArray text; // the message after its ":"
-    QByteArray upperText;
+
+    // The CTCP markers are compared without regard to case.
+    bool startsWith(QByteArrayView marker) const;
 };
 ChatMessage chatMessage(const IrcLine& line);
 // The CTCP requests of a PRIVMSG; true when the message was one of them.

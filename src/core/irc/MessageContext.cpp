@@ -1,5 +1,6 @@
 #include "irc/MessageContext.h"
 
+#include "output/LocalClock.h"
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "irc/IgnoreList.h"
@@ -36,7 +37,7 @@ bool MessageContext::isOwnNick(const QByteArray& nick) const {
 }
 
 QDateTime MessageContext::now() const {
-    return m_services.clock ? m_services.clock() : QDateTime::currentDateTime();
+    return m_services.clock ? m_services.clock() : LocalClock::now();
 }
 
 bool MessageContext::isShiftHeld() const {

@@ -8,12 +8,20 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isKept(char c) {
+    return static_cast<unsigned char>(c) >= 0x20 || FormatParser::isCode(c);
+}
+
+// Most lines carry no other control bytes; they are not copied.
 QByteArray dropControls(const QByteArray& line) {
-    QByteArray out;
-    out.reserve(line.size());
+    if (std::all_of(line.cbegin(), line.cend(), isKept))
+        return line;
+    QByteArray out(line.size(), Qt::Uninitialized);
+    char* to = out.data();
     for (const char c : line)
-        if (static_cast<unsigned char>(c) >= 0x20 || FormatParser::isCode(c))
-            out.append(c);
+        if (isKept(c))
+            *to++ = c;
+    out.truncate(to - out.constData());
     return out;
 }
 
@@ -88,21 +96,36 @@ bool FormatParser::isCode(char c) {
 ParsedLine FormatParser::parse(const QByteArray& line) {
     ParsedLine out;
     const QByteArray text = dropControls(line);
-    out.text.reserve(text.size());
-    scan(text, [&out](char c, const CharAttributes& attributes) {
-        if (out.spans.isEmpty() || out.spans.constLast().attributes != attributes)
-            out.spans.append({out.text.size(), 0, attributes});
-        ++out.spans.last().length;
-        out.text.append(c);
+    // Written through a pointer: appending byte by byte costs more than the
+    // parsing itself.
+    out.text.resize(text.size());
+    char* to = out.text.data();
+    qsizetype length = 0;
+    AttributeSpan span{0, 0, {}};
+    bool first = true;
+    scan(text, [&](char c, const CharAttributes& attributes) {
+        if (first || span.attributes != attributes) {
+            if (!first)
+                out.spans.append(span);
+            span = {length, 0, attributes};
+            first = false;
+        }
+        ++span.length;
+        to[length++] = c;
     });
+    if (!first)
+        out.spans.append(span);
+    out.text.truncate(length);
     return out;
 }
 
 QByteArray FormatParser::strip(const QByteArray& line) {
-    QByteArray out;
     const QByteArray text = dropControls(line);
-    out.reserve(text.size());
-    scan(text, [&out](char c, const CharAttributes&) { out.append(c); });
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
+    qsizetype length = 0;
+    scan(text, [&](char c, const CharAttributes&) { to[length++] = c; });
+    out.truncate(length);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "LogRegistry.h"
 
+#include "output/LocalClock.h"
 #include "config/FileNameSafe.h"
 #include "config/Settings.h"
 #include "config/SettingsPaths.h"
@@ -15,12 +16,22 @@ constexpr char kCrLf[] = "\r\n";
 } // namespace
 
 LogRegistry::LogRegistry(Settings& settings, const QString& programFolder, Clock clock)
-    : m_settings(settings), m_programFolder(programFolder), m_clock(std::move(clock)) {}
+    : m_settings(settings), m_programFolder(programFolder), m_clock(std::move(clock)) {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(0);
+    QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
+}
 
-LogRegistry::~LogRegistry() = default;
+LogRegistry::~LogRegistry() = default; // each file writes its buffer as it closes
+
+void LogRegistry::flush() {
+    for (TLog& log : m_logs)
+        if (log.open && log.file)
+            log.file->flush();
+}
 
 QDateTime LogRegistry::now() const {
-    return m_clock ? m_clock() : QDateTime::currentDateTime();
+    return m_clock ? m_clock() : LocalClock::now();
 }
 
 QByteArray LogRegistry::dailyBaseName(const QDate& date) {
@@ -80,11 +91,11 @@ bool LogRegistry::openFile(TLog& log) {
     log.file = std::make_unique<QFile>(path);
     const bool existed = QFileInfo::exists(path);
     if (existed) {
-        if (!log.file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        if (!log.file->open(QIODevice::WriteOnly | QIODevice::Append))
             return false;
         if (log.file->write(kCrLf) != 2)
             return false;
-    } else if (!log.file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+    } else if (!log.file->open(QIODevice::WriteOnly | QIODevice::NewOnly,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         return false;
     }
@@ -101,16 +112,28 @@ void LogRegistry::writeLog(int index, const QByteArray& line) {
     TLog& log = m_logs[size_t(index)];
     if (!log.open || !log.file)
         return;
-    log.file->write(line + kCrLf);
+    log.file->write(line);
+    log.file->write(kCrLf, 2);
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
 }
 
 void LogRegistry::logLine(const QByteArray& fileName, const QByteArray& line) {
+    if (m_lastIndex >= 0 && size_t(m_lastIndex) < m_logs.size() && m_logs[size_t(m_lastIndex)].open &&
+        fileName == m_lastFileName) {
+        writeLog(m_lastIndex, line);
+        return;
+    }
     const int index = openLog(fileName);
-    if (index >= 0)
+    if (index >= 0) {
+        m_lastFileName = fileName;
+        m_lastIndex = index;
         writeLog(index, line);
+    }
 }
 
 void LogRegistry::closeLog(const QByteArray& fileName) {
+    m_lastIndex = -1;
     const QByteArray name = FileNameSafe(fileName);
     for (TLog& log : m_logs) {
         if (Cp1251::equalsIgnoreCase(log.name, name)) {
@@ -125,4 +148,5 @@ void LogRegistry::closeLog(const QByteArray& fileName) {
 
 void LogRegistry::closeAllLogs() {
     m_logs.clear();
+    m_lastIndex = -1;
 }

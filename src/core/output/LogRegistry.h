@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +24,11 @@ struct TLog {
 // sub-folder ("\" is a separator) but never out of the log folder: a "." or
 // ".." component becomes "_" or "__". Files are created readable by their
 // owner only, since they hold private conversations.
+//
+// Lines are buffered and reach the disk when the program next waits for
+// events (at the latest after one batch of server lines), not with a system
+// call each: a busy channel would otherwise cost more in writes than in
+// everything else.
 class LogRegistry {
 public:
     using Clock = std::function<QDateTime()>;
@@ -42,6 +48,8 @@ public:
     // the opening applies), ignoring letter case.
     void closeLog(const QByteArray& fileName);
     void closeAllLogs();
+    // Writes what the open logs hold buffered.
+    void flush();
 
     const std::vector<TLog>& logs() const { return m_logs; }
 
@@ -64,4 +72,8 @@ private:
     QString m_programFolder;
     Clock m_clock;
     std::vector<TLog> m_logs;
+    // The last log written, so a run of lines for one window finds it at once.
+    QByteArray m_lastFileName;
+    int m_lastIndex = -1;
+    QTimer m_flushTimer;
 };

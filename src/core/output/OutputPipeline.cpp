@@ -1,5 +1,6 @@
 #include "OutputPipeline.h"
 
+#include "output/LocalClock.h"
 #include "config/Settings.h"
 #include "output/ColourClass.h"
 #include "output/ColourMode.h"
@@ -58,7 +59,7 @@ OutputPipeline::OutputPipeline(Settings& settings, WindowRegistry& windows, LogR
     : m_settings(settings), m_windows(windows), m_logs(logs) {}
 
 QDateTime OutputPipeline::now() const {
-    return m_clock ? m_clock() : QDateTime::currentDateTime();
+    return m_clock ? m_clock() : LocalClock::now();
 }
 
 bool OutputPipeline::inputLineEmpty() const {
@@ -74,7 +75,22 @@ bool OutputPipeline::foreground() const {
 }
 
 QByteArray OutputPipeline::timestamp() const {
-    return Timestamp::prefix(m_settings.timeMask, now());
+    const QDateTime when = now();
+    // A stamp without milliseconds stays the same for a whole second, and a
+    // busy channel prints many lines in one.
+    const qint64 second = when.toSecsSinceEpoch();
+    const QByteArray& mask = m_settings.timeMask;
+    if (second == m_stampSecond && mask == m_stampMask && !m_stamp.isEmpty())
+        return m_stamp;
+    const QByteArray stamp = Timestamp::prefix(mask, when);
+    if (mask.contains('z') || mask.contains('Z')) {
+        m_stamp.clear();
+        return stamp;
+    }
+    m_stampSecond = second;
+    m_stampMask = mask;
+    m_stamp = stamp;
+    return stamp;
 }
 
 void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn) {
@@ -163,8 +179,21 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         line.prepend(stamp);
     }
 
-    // The plain text and what kind of line this is, for the popup.
-    QByteArray plain = debug ? line : FormatParser::strip(line);
+    // The plain text and what kind of line this is, for the popup. Without
+    // smileys the rendered text is that plain text; with them the kind
+    // decides how the line is rendered.
+    const bool smileyCapable = !debug && m_smileys && m_smileys->isLoaded() && target > 0;
+    OutputLine rendered;
+    QByteArray plain;
+    if (debug) {
+        rendered = FormatRenderer::renderUnformatted(line, lineColour);
+        plain = line;
+    } else if (!smileyCapable) {
+        rendered = FormatRenderer::renderLine(line, lineColour, scheme, mode);
+        plain = rendered.text;
+    } else {
+        plain = FormatParser::strip(line);
+    }
     QByteArray popupTitle = name;
     LineKind kind = LineKind::Other;
     if (stripRan && !nick.isEmpty()) {
@@ -182,11 +211,8 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     }
     m_lastLineKind = kind;
 
-    const bool smileys = m_smileys && m_smileys->isLoaded() && target > 0 && kind != LineKind::Other;
-    OutputLine rendered;
-    if (debug) {
-        rendered = FormatRenderer::renderUnformatted(line, lineColour);
-    } else {
+    const bool smileys = smileyCapable && kind != LineKind::Other;
+    if (smileyCapable) {
         rendered =
             FormatRenderer::renderLine(smileys ? m_smileys->blankOutCodes(line) : line, lineColour, scheme, mode);
         if (smileys)

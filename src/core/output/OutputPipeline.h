@@ -101,4 +101,7 @@ private:
     LineKind m_lastLineKind = LineKind::Other;
     bool m_scrollHold = false;
     int m_thumbPosition = -1;
+    mutable qint64 m_stampSecond = 0;
+    mutable QByteArray m_stampMask;
+    mutable QByteArray m_stamp;
 };

@@ -21,7 +21,7 @@ QByteArray quoteInput(const QByteArray& quoteMask, const QByteArray& name, const
         quote.replace(at, 2, name);
     QByteArray rest = previousInput;
     rest.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    return quote + ' ' + rest;
+    return quote.append(' ').append(rest);
 }
 
 } // namespace TabStripInput

@@ -95,11 +95,9 @@ TEST(ClientAgainstServer, ChannelLifeReachesWindowsListsAndLogs) {
     ASSERT_TRUE(screen.shows("#test", "* peer joins #test"));
     EXPECT_EQ(memberTexts(client, "#test"), (QList<QByteArray>{"@tester", "peer"}));
 
-    peer.send("PRIVMSG #test :hello \x02"
-              "everyone");
+    peer.send("PRIVMSG #test :hello \002everyone");
     ASSERT_TRUE(screen.shows("#test", "<peer> hello everyone"));
-    peer.send("PRIVMSG #test :\x01"
-              "ACTION waves\x01");
+    peer.send("PRIVMSG #test :\001ACTION waves\x01");
     ASSERT_TRUE(screen.shows("#test", "* peer waves"));
 
     // A private message opens the sender's tab.

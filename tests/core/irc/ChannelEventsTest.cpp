@@ -47,10 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShownEvent{
             "ServerMode", ":irc.example MODE #a +nt", {{"#a", ":08:* irc.example sets mode #a +nt"}}, SoundEvent::Mode},
         ShownEvent{"Quit",
-                   ":bob!b@h QUIT :Client \x03"
-                   "4exited",
-                   {{"#a", ":12:* bob (h) quits (Client \x03"
-                           "4exited\x03)"}},
+                   ":bob!b@h QUIT :Client \0034exited",
+                   {{"#a", ":12:* bob (h) quits (Client \0034exited\x03)"}},
                    SoundEvent::Quit},
         ShownEvent{"Part",
                    ":bob!b@h PART #a :see you",

@@ -38,10 +38,8 @@ TEST_F(ChatMessages, ChannelMessage) {
 TEST_F(ChatMessages, HighlightedPrivateMessageGoesToTheSendersWindow) {
     settings.highlight = {"me"};
     settings.highlightType = 0;
-    EXPECT_EQ(run(":bob!b@h PRIVMSG me :hey \x03"
-                  "4ME\x03 look"),
-              (Pairs{{"bob", ":14:[me] <bob> hey \x03"
-                             "4ME\x03 look"}}));
+    EXPECT_EQ(run(":bob!b@h PRIVMSG me :hey \0034ME\x03 look"),
+              (Pairs{{"bob", ":14:[me] <bob> hey \0034ME\x03 look"}}));
     EXPECT_EQ(pendingSounds(),
               (QList<SoundEvent>{SoundEvent::PrivateMessage, SoundEvent::Highlight, SoundEvent::WindowFlashing}));
 }
@@ -52,11 +50,9 @@ TEST_F(ChatMessages, MessageFromTheServerHasNoNickPart) {
 }
 
 TEST_F(ChatMessages, Actions) {
-    EXPECT_EQ(run(":bob!b@h PRIVMSG #chan :\x01"
-                  "ACTION waves\x01"),
+    EXPECT_EQ(run(":bob!b@h PRIVMSG #chan :\001ACTION waves\x01"),
               (Pairs{{"#chan", ":03:* bob waves"}}));
-    EXPECT_EQ(run(":bob!b@h PRIVMSG me :\x01"
-                  "action waves at you\x01"),
+    EXPECT_EQ(run(":bob!b@h PRIVMSG me :\001action waves at you\x01"),
               (Pairs{{"bob", ":03:* bob waves at you"}}));
     EXPECT_TRUE(sent.isEmpty());
 }
@@ -74,24 +70,20 @@ TEST_F(ChatMessages, IgnoredSendersAreHiddenButTheirCtcpIsAnswered) {
 TEST_F(ChatMessages, CtcpRequestsAndTheirAnswers) {
     windows.setCurrentTarget("#a");
     EXPECT_EQ(run(":bob!b@h PRIVMSG me :\x01VERSION\x01"), (Pairs{{"#a", ":04:* bob CTCP VERSION"}}));
-    EXPECT_EQ(run(":bob!b@h PRIVMSG me :\x01"
-                  "FINGER\x01")
+    EXPECT_EQ(run(":bob!b@h PRIVMSG me :\001FINGER\x01")
                   .first()
                   .line,
               ":04:* bob CTCP FINGER");
     clock = clock.addSecs(5);
-    run(":bob!b@h PRIVMSG me :\x01"
-        "finger\x01");
+    run(":bob!b@h PRIVMSG me :\001finger\x01");
     clock = clock.addSecs(5);
     run(":bob!b@h PRIVMSG me :\x01TIME\x01");
-    run(":bob!b@h PRIVMSG me :\x01"
-        "CLIENTINFO\x01");
+    run(":bob!b@h PRIVMSG me :\001CLIENTINFO\x01");
     run(":bob!b@h PRIVMSG me :\x01PING 123\x01");
     run(":bob!b@h PRIVMSG me :\x01PING\x01");
     ASSERT_EQ(sent.size(), 5);
     EXPECT_EQ(sent[0], "NOTICE bob :\x01VERSION Quorvel v4.05\x01");
-    EXPECT_EQ(sent[1], "NOTICE bob :\x01"
-                       "FINGER Don't finger me!\x01");
+    EXPECT_EQ(sent[1], "NOTICE bob :\001FINGER Don't finger me!\x01");
     EXPECT_TRUE(sent[2].startsWith("NOTICE bob :\x01TIME ")) << sent[2].constData();
     EXPECT_TRUE(sent[2].endsWith("\x01"));
     EXPECT_TRUE(sent[2].contains("03:04")) << "the local time of the clock";
@@ -185,12 +177,10 @@ TEST_F(ChatMessages, TheEchoOfOwnLinesOnlyFormats) {
     const MessageResult version = echo(":me!me@x PRIVMSG me :\x01VERSION\x01");
     EXPECT_EQ(version.displayLine, ":04:* me CTCP VERSION");
     EXPECT_EQ(echo(":me!me@x PRIVMSG #a :hello").displayLine, ":02:[#a] <me> hello");
-    EXPECT_EQ(echo(":me!me@x PRIVMSG #a :\x01"
-                   "ACTION waves\x01")
+    EXPECT_EQ(echo(":me!me@x PRIVMSG #a :\001ACTION waves\x01")
                   .displayLine,
               ":03:* me waves");
-    EXPECT_TRUE(echo(":me!me@x PRIVMSG bob :\x01"
-                     "DCC SEND f 2130706433 5000 10\x01")
+    EXPECT_TRUE(echo(":me!me@x PRIVMSG bob :\001DCC SEND f 2130706433 5000 10\x01")
                     .displayLine.isEmpty());
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_TRUE(sounds.isEmpty());
@@ -218,8 +208,7 @@ class DccOffers : public ChatMessages, public ::testing::WithParamInterface<Offe
 
 TEST_P(DccOffers, AreValidatedAndStoredSilently) {
     const OfferCase& c = GetParam();
-    EXPECT_TRUE(run(":bob!b@h PRIVMSG me :\x01"
-                    "DCC SEND " +
+    EXPECT_TRUE(run(":bob!b@h PRIVMSG me :\001DCC SEND " +
                     c.text)
                     .isEmpty());
     ASSERT_EQ(dcc.offers.size(), c.accepted ? 1 : 0);
@@ -249,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChatMessages, DccOffersNeedDccAndNoOpenTransfer) {
-    const QByteArray offer = ":bob!b@h PRIVMSG me :\x01"
-                             "DCC SEND f 2130706433 5000 10\x01";
+    const QByteArray offer = ":bob!b@h PRIVMSG me :\001DCC SEND f 2130706433 5000 10\x01";
     settings.disableDCC = true;
     run(offer);
     settings.disableDCC = false;
@@ -266,24 +254,19 @@ TEST_F(ChatMessages, DccOffersNeedDccAndNoOpenTransfer) {
 }
 
 TEST_F(ChatMessages, ResumeAndAcceptReachOnlyAnOpenTransfer) {
-    run(":bob!b@h PRIVMSG me :\x01"
-        "DCC RESUME f 5000 1024\x01");
+    run(":bob!b@h PRIVMSG me :\001DCC RESUME f 5000 1024\x01");
     EXPECT_TRUE(dcc.resumes.isEmpty());
     dcc.sendOpen = true;
-    EXPECT_TRUE(run(":bob!b@h PRIVMSG me :\x01"
-                    "DCC RESUME f 5000 1024\x01")
+    EXPECT_TRUE(run(":bob!b@h PRIVMSG me :\001DCC RESUME f 5000 1024\x01")
                     .isEmpty());
-    run(":bob!b@h PRIVMSG me :\x01"
-        "DCC RESUME f 0 1024\x01");
-    run(":bob!b@h PRIVMSG me :\x01"
-        "DCC RESUME f 5000 -4\x01");
+    run(":bob!b@h PRIVMSG me :\001DCC RESUME f 0 1024\x01");
+    run(":bob!b@h PRIVMSG me :\001DCC RESUME f 5000 -4\x01");
     ASSERT_EQ(dcc.resumes.size(), 1);
     EXPECT_EQ(state.resumePosition, 1024);
     EXPECT_EQ(state.dccReplyWords, (QList<QByteArray>{"f", "5000", "1024", "bob"}));
 
     dcc.receiveOpen = true;
-    run(":bob!b@h PRIVMSG me :\x01"
-        "DCC ACCEPT f 5000 2048\x01");
+    run(":bob!b@h PRIVMSG me :\001DCC ACCEPT f 5000 2048\x01");
     ASSERT_EQ(dcc.accepts.size(), 1);
     EXPECT_EQ(state.acceptPosition, 2048);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,6 +25,7 @@ protected:
     QString logFile(const QString& name) const { return program.path() + "/Logs/" + name; }
 
     static QByteArray read(const QString& path) {
+        QCoreApplication::processEvents(); // lines reach the disk when the program waits
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +78,7 @@ protected:
     }
 
     QByteArray readLog(const QString& name) const {
+        QCoreApplication::processEvents(); // lines reach the disk when the program waits
         QFile f(program.path() + "/Logs/" + name);
         if (!f.open(QIODevice::ReadOnly))
             return "<missing>";

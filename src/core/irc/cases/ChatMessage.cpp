@@ -13,8 +13,16 @@ ChatMessage chatMessage(const IrcLine& line) {
     if (!message.nick.isEmpty())
         message.head += "<" + message.nick + "> ";
     message.text = withoutColon(Cp1251::trimmedLeft(rest));
-    message.upperText = Cp1251::upper(message.text);
     return message;
+}
+
+bool ChatMessage::startsWith(QByteArrayView marker) const {
+    if (text.size() < marker.size())
+        return false;
+    for (qsizetype i = 0; i < marker.size(); ++i)
+        if (Cp1251::toUpper(text[i]) != Cp1251::toUpper(marker[i]))
+            return false;
+    return true;
 }
 
 QByteArray afterMarker(const QByteArray& text, qsizetype length) {

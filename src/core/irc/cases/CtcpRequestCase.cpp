@@ -49,12 +49,11 @@ enum class Reply { Ping, Finger, Version, Time, None, Sound };
 bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMessage& message) {
     Q_UNUSED(line);
     MessageResult& result = context.result();
-    const QByteArray& upper = message.upperText;
     EventState& state = context.state();
+    if (!message.text.startsWith('\x01'))
+        return false;
     const QDateTime now = context.now();
-
-    if (upper.startsWith("\x01"
-                         "ACTION")) {
+    if (message.startsWith("\001ACTION")) {
         if (!message.target.isEmpty())
             result.windowName = isChannel(message.target) ? message.target : message.nick;
         result.displayLine =
@@ -65,19 +64,17 @@ bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMes
 
     static const Request requests[] = {
         {"\x01PING", "PING", 6},
-        {"\x01"
-         "FINGER",
+        {"\001FINGER",
          "FINGER", 8},
         {"\x01VERSION", "VERSION", 9},
         {"\x01TIME", "TIME", 6},
-        {"\x01"
-         "CLIENTINFO",
+        {"\001CLIENTINFO",
          "CLIENTINFO", 12},
         {"\x01SOUND", "SOUND", 7},
     };
     static const Reply replies[] = {Reply::Ping, Reply::Finger, Reply::Version, Reply::Time, Reply::None, Reply::Sound};
     for (std::size_t i = 0; i < std::size(requests); ++i) {
-        if (!upper.startsWith(requests[i].marker))
+        if (!message.startsWith(requests[i].marker))
             continue;
         result.displayLine = requestLine(context, message, requests[i].word);
         const Reply reply = replies[i];

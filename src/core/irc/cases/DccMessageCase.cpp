@@ -5,13 +5,9 @@
 #include "irc/EventState.h"
 
 bool dccMessageCase(MessageContext& context, const ChatMessage& message) {
-    const QByteArray& upper = message.upperText;
-    const bool resume = upper.startsWith("\x01"
-                                         "DCC RESUME ");
-    const bool accept = upper.startsWith("\x01"
-                                         "DCC ACCEPT ");
-    const bool send = upper.startsWith("\x01"
-                                       "DCC SEND ");
+    const bool resume = message.startsWith("\001DCC RESUME ");
+    const bool accept = message.startsWith("\001DCC ACCEPT ");
+    const bool send = message.startsWith("\001DCC SEND ");
     if (!resume && !accept && !send)
         return false;
     context.result().displayLine.clear();

@@ -42,23 +42,21 @@ void noticeCase(MessageContext& context, const IrcLine& line) {
     const QByteArray ctcpTag = context.colourTag(ColourClass::Ctcp);
     if (!Cp1251::equalsIgnoreCase(Cp1251::trimmed(message.nick), Cp1251::trimmed(context.ownNick()))) {
         static const ReplyMarker replies[] = {
-            {"\x01"
-             "FINGER",
+            {"\001FINGER",
              8},
             {"\x01VERSION", 9},
             {"\x01TIME", 6},
-            {"\x01"
-             "CLIENTINFO",
+            {"\001CLIENTINFO",
              12},
             {"\x01SOUND", 7},
         };
         for (const ReplyMarker& reply : replies) {
-            if (message.upperText.startsWith(reply.marker)) {
+            if (message.startsWith(reply.marker)) {
                 result.displayLine = ctcpTag + "* " + message.nick + ' ' + afterMarker(message.text, reply.length);
                 return;
             }
         }
-        if (message.upperText.startsWith("\x01PING")) {
+        if (message.startsWith("\x01PING")) {
             const qint64 elapsed = state.pingSentAt.isValid() ? state.pingSentAt.msecsTo(context.now()) : 0;
             result.displayLine = ctcpTag + "* " + message.nick + " PING " + secondsText(elapsed) + 's';
             return;
