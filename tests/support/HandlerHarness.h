@@ -16,6 +16,7 @@
 class RecordingPlugins : public PluginHost {
 public:
     void callPlugins(const PluginEvent& event) override { events.append(event); }
+    bool isListening() const override { return true; }
     QList<PluginEvent> events;
 };
 

@@ -81,7 +81,7 @@ void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& 
                                    const QByteArray& command, const QByteArray& ownNick, const QByteArray& senderNick) {
     // A plug-in that answers the user's own message would hear its answer
     // echoed, and answer again.
-    if (m_echo)
+    if (m_echo || !m_services.plugins.isListening())
         return;
     PluginEvent event;
     event.message = message.left(kPluginTextLimit);

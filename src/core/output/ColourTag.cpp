@@ -20,6 +20,15 @@ QByteArray ColourTag::make(const QByteArray& entry) {
     return ':' + QByteArray::number(Palette::entryNumber(entry)).rightJustified(2, '0') + ':';
 }
 
+bool ColourTag::read(const QByteArray& line, int* colourNumber) {
+    if (line.size() < 4 || line[0] != ':' || line[3] != ':')
+        return false;
+    bool ok = false;
+    const int number = QByteArrayView(line).sliced(1, 2).toInt(&ok, 10);
+    *colourNumber = ok ? number : 0;
+    return true;
+}
+
 ColourTag::Parsed ColourTag::parse(const QByteArray& line) {
     Parsed out;
     if (line.size() < 4 || line[0] != ':' || line[3] != ':') {

@@ -23,4 +23,7 @@ public:
     static QByteArray make(const QByteArray& entry);
 
     static Parsed parse(const QByteArray& line);
+    // Whether the line starts with a tag; its number (0 when not a number)
+    // goes to `colourNumber`. Copies nothing.
+    static bool read(const QByteArray& line, int* colourNumber);
 };

@@ -1,11 +1,17 @@
 #include "FormatParser.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The five formatting codes all lie below 0x20; one test rules out ordinary text.
+inline bool isFormatCode(char c) {
+    return static_cast<unsigned char>(c) < 0x20 && FormatParser::isCode(c);
 }
 
 bool isKept(char c) {
@@ -38,31 +44,42 @@ int readNumber(const QByteArray& text, qsizetype& i) {
     return number;
 }
 
-// Calls output(character, attributes) for every displayed character of a line
-// whose control bytes other than the codes are already gone.
+// Calls output(begin, length, attributes) for every run of displayed
+// characters between two codes of a line whose control bytes other than the
+// codes are already gone.
 template <typename Output> void scan(const QByteArray& text, Output output) {
     CharAttributes current;
+    const char* data = text.constData();
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        switch (text[i]) {
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype end = i;
+        while (end < n && !isFormatCode(data[end]))
+            ++end;
+        if (end > i)
+            output(data + i, end - i, current);
+        if (end >= n)
+            break;
+        i = end;
+        switch (data[i]) {
         case FormatParser::Bold:
             current.bold = !current.bold;
-            continue;
+            break;
         case FormatParser::Underline:
             current.underline = !current.underline;
-            continue;
+            break;
         case FormatParser::Reverse:
             current.reverse = !current.reverse;
-            continue;
+            break;
         case FormatParser::Plain:
             current.plain = !current.plain;
-            continue;
-        case FormatParser::Colour:
-            if (i + 1 < n && isDigit(text[i + 1])) {
+            break;
+        default: // FormatParser::Colour
+            if (i + 1 < n && isDigit(data[i + 1])) {
                 current.colourSet = true;
                 ++i;
                 current.foreground = colourValue(readNumber(text, i));
-                if (i + 2 < n && text[i + 1] == ',' && isDigit(text[i + 2])) {
+                if (i + 2 < n && data[i + 1] == ',' && isDigit(data[i + 2])) {
                     i += 2;
                     current.background = colourValue(readNumber(text, i));
                 }
@@ -71,10 +88,9 @@ template <typename Output> void scan(const QByteArray& text, Output output) {
                 // follows, even a ",", is ordinary text.
                 current.colourSet = false;
             }
-            continue;
-        default:
-            output(text[i], current);
+            break;
         }
+        ++i;
     }
 }
 
@@ -99,19 +115,21 @@ ParsedLine FormatParser::parse(const QByteArray& line) {
     // Written through a pointer: appending byte by byte costs more than the
     // parsing itself.
     out.text.resize(text.size());
+    out.spans.reserve(8); // one allocation for a line of ordinary colouring
     char* to = out.text.data();
     qsizetype length = 0;
     AttributeSpan span{0, 0, {}};
     bool first = true;
-    scan(text, [&](char c, const CharAttributes& attributes) {
+    scan(text, [&](const char* begin, qsizetype count, const CharAttributes& attributes) {
         if (first || span.attributes != attributes) {
             if (!first)
                 out.spans.append(span);
             span = {length, 0, attributes};
             first = false;
         }
-        ++span.length;
-        to[length++] = c;
+        span.length += count;
+        std::memcpy(to + length, begin, size_t(count));
+        length += count;
     });
     if (!first)
         out.spans.append(span);
@@ -124,7 +142,10 @@ QByteArray FormatParser::strip(const QByteArray& line) {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* to = out.data();
     qsizetype length = 0;
-    scan(text, [&](char c, const CharAttributes&) { to[length++] = c; });
+    scan(text, [&](const char* begin, qsizetype count, const CharAttributes&) {
+        std::memcpy(to + length, begin, size_t(count));
+        length += count;
+    });
     out.truncate(length);
     return out;
 }

@@ -80,6 +80,7 @@ OutputLine FormatRenderer::render(const ParsedLine& parsed, Rgb lineColour, cons
                                   ColourMode mode) {
     OutputLine out;
     out.text = parsed.text;
+    out.runs.reserve(mode == ColourMode::Ansi ? parsed.spans.size() : 1);
     if (mode != ColourMode::Ansi) {
         appendRun(out, 0, out.text.size(), style({}, lineColour, scheme, mode));
         return out;

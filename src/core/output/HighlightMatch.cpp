@@ -4,7 +4,13 @@
 #include "output/FormatParser.h"
 #include "text/Cp1251.h"
 
+#include <algorithm>
+
 bool highlightMatch(const Settings& settings, const QByteArray& nick, const QByteArray& message) {
+    // Most users have no words to look for; then no line is copied for it.
+    if (std::all_of(settings.highlight.cbegin(), settings.highlight.cend(),
+                    [](const QByteArray& word) { return Cp1251::trimmed(word).isEmpty(); }))
+        return false;
     const bool inMessage = settings.highlightType == 0 || settings.highlightType == 1;
     const bool inNick = settings.highlightType == 1 || settings.highlightType == 2;
     QByteArray text = StripCodes(message);

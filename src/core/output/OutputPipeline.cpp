@@ -40,9 +40,21 @@ QByteArray chatNick(const QByteArray& line) {
     return line.mid(from, close < 0 ? -1 : close - from);
 }
 
-// "[" + name + "] " right after the four-character colour tag.
+// "[" + name + "] " right after the four-character colour tag: the name's
+// first occurrence (without regard to case) is at 5.
 bool hasBracketedName(const QByteArray& line, const QByteArray& name) {
-    return !name.isEmpty() && line.size() > 4 && line.at(4) == '[' && Cp1251::indexOfIgnoreCase(line, name) == 5;
+    if (name.isEmpty() || line.size() < 5 + name.size() || line.at(4) != '[')
+        return false;
+    auto occursAt = [&](qsizetype at) {
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (Cp1251::toUpper(line[at + i]) != Cp1251::toUpper(name[i]))
+                return false;
+        return true;
+    };
+    for (qsizetype at = 0; at < 5; ++at)
+        if (occursAt(at))
+            return false;
+    return occursAt(5);
 }
 
 // Inserts "[" + name + "] " after a leading timestamp of `stampLength`
@@ -95,7 +107,6 @@ QByteArray OutputPipeline::timestamp() const {
 
 void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn) {
     PrintingScope printing(m_printing);
-    QByteArray line = lineIn;
     const bool debug = m_settings.hackerMode;
     const bool channel = WindowRegistry::isChannelName(name);
 
@@ -140,17 +151,19 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
 
     // Strip the redundant target: a line in its own window need not name it.
     // A Debug line is the raw protocol line and stays as it came.
+    // The line is put together once, from the pieces that stay.
     QByteArray nick;
+    qsizetype cutLength = 0; // characters that go at position 4
     const bool stripRan = m_settings.tabbed && !intoActiveTab && !debug;
     if (stripRan) {
-        nick = chatNick(line);
+        nick = chatNick(lineIn);
         if (channel) {
-            if (hasBracketedName(line, name))
-                line.remove(4, name.size() + 3);
+            if (hasBracketedName(lineIn, name))
+                cutLength = name.size() + 3;
         } else if (Cp1251::equalsIgnoreCase(nick, name)) {
-            const qsizetype blank = line.indexOf(' ');
+            const qsizetype blank = lineIn.indexOf(' ');
             if (blank >= 4)
-                line.remove(4, blank - 3);
+                cutLength = blank - 3;
         }
     }
 
@@ -158,13 +171,10 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         view->clear();
 
     int colourNumber = 0;
-    if (!debug) {
-        const ColourTag::Parsed tag = ColourTag::parse(line);
-        colourNumber = tag.colourNumber;
-        line = tag.rest;
-    }
-    if (line.isEmpty())
-        line = "   ";
+    const bool tagged = !debug && ColourTag::read(lineIn, &colourNumber);
+    const QByteArrayView whole(lineIn);
+    const QByteArrayView head = tagged ? QByteArrayView() : whole.first(std::min<qsizetype>(4, whole.size()));
+    const QByteArrayView tail = whole.size() > 4 ? whole.sliced(std::min(4 + cutLength, whole.size())) : QByteArrayView();
 
     m_lineStart = view->textLength();
     const ColourMode mode = colourModeFromSetting(m_settings.colorScheme);
@@ -172,11 +182,16 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     const Rgb lineColour =
         debug ? schemeColour(scheme, ColourClass::Text) : FormatRenderer::lineColour(colourNumber, scheme, mode);
 
-    qsizetype stampLength = 0;
-    if (!debug && m_settings.timestamp) {
-        const QByteArray stamp = timestamp();
-        stampLength = stamp.size();
-        line.prepend(stamp);
+    const QByteArray stamp = !debug && m_settings.timestamp ? timestamp() : QByteArray();
+    const qsizetype stampLength = stamp.size();
+    QByteArray line;
+    if (head.isEmpty() && tail.isEmpty()) {
+        line = stamp + "   ";
+    } else if (stamp.isEmpty() && head.isEmpty() && cutLength == 0 && tagged) {
+        line = lineIn.sliced(4);
+    } else {
+        line.reserve(stamp.size() + head.size() + tail.size());
+        line.append(stamp).append(head).append(tail);
     }
 
     // The plain text and what kind of line this is, for the popup. Without

@@ -8,4 +8,6 @@ class PluginHost {
 public:
     virtual ~PluginHost();
     virtual void callPlugins(const PluginEvent& event);
+    // Whether any plug-in listens; when none does, events are not even built.
+    virtual bool isListening() const { return false; }
 };
