@@ -153,4 +153,8 @@ struct Settings {
     }
     // The host part of the active server entry: the text before its first ":".
     QByteArray serverHost() const;
+
+private:
+    mutable QByteArray m_hostCacheEntry;
+    mutable QByteArray m_hostCache;
 };

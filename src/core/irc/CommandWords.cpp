@@ -14,9 +14,6 @@ bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-QByteArray withoutOneColon(const QByteArray& text) {
-    return text.startsWith(':') ? text.mid(1) : text;
-}
 } // namespace
 
 QByteArray CommandWords::word(int index) {
@@ -27,7 +24,7 @@ QByteArray CommandWords::command(int index) {
     return word(index).chopped(1);
 }
 
-std::optional<int> CommandWords::readCode(const QByteArray& code) {
+std::optional<int> CommandWords::readCode(QByteArrayView code) {
     if (code.isEmpty() || code.size() > 3)
         return std::nullopt;
     int value = 0;
@@ -55,25 +52,36 @@ std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
             --to;
         if (QByteArrayView(line.constData() + from, to - from).contains(' '))
             continue;
-        const QByteArray before = line.mid(from, to - from);
+        // Pieces are cut as views and copied once each.
+        const QByteArrayView before(line.constData() + from, to - from);
 
         IrcLine parsed;
         parsed.line = line;
         if (at > 0) {
-            parsed.prefixToken = before;
-            parsed.prefixText = withoutOneColon(before);
             const qsizetype bang = before.indexOf('!');
+            // A prefix-less numeric ("433 NICK ...") must stay a numeric reply.
+            if (bang < 0 && readCode(before.first(std::min<qsizetype>(3, before.size()))))
+                continue;
+            parsed.prefixToken = before.toByteArray();
+            parsed.prefixText = before.startsWith(':') ? before.sliced(1).toByteArray() : parsed.prefixToken;
             if (bang >= 0) {
-                parsed.nick = withoutOneColon(Cp1251::trimmed(before.left(bang)));
+                QByteArrayView nick = before.first(bang);
+                while (!nick.isEmpty() && isBlank(nick.front()))
+                    nick = nick.sliced(1);
+                while (!nick.isEmpty() && isBlank(nick.back()))
+                    nick.chop(1);
+                if (nick.startsWith(':'))
+                    nick = nick.sliced(1);
+                parsed.nick = nick.toByteArray();
             } else {
-                // A prefix-less numeric ("433 NICK ...") must stay a numeric reply.
-                if (readCode(before.left(3)))
-                    continue;
-                parsed.nick = before;
+                parsed.nick = parsed.prefixToken;
             }
         }
         parsed.commandIndex = index;
-        parsed.rest = Cp1251::trimmedLeft(line.mid(at + searched.size()));
+        qsizetype restFrom = at + searched.size();
+        while (restFrom < line.size() && isBlank(line[restFrom]))
+            ++restFrom;
+        parsed.rest = line.sliced(restFrom);
         return parsed;
     }
     return std::nullopt;

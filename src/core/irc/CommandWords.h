@@ -23,5 +23,5 @@ public:
 
     // A three-character code from a line, read as a number of 0 or more. Only
     // decimal digits count, so ":Cl" of "ERROR :Closing" or "-1" is no number.
-    static std::optional<int> readCode(const QByteArray& code);
+    static std::optional<int> readCode(QByteArrayView code);
 };

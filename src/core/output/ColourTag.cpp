@@ -2,6 +2,8 @@
 
 #include "output/Palette.h"
 
+#include <array>
+
 namespace {
 
 bool isDigit(char c) {
@@ -15,14 +17,25 @@ QByteArray ColourTag::make(const ColorScheme& scheme, ColourClass colourClass) {
 }
 
 QByteArray ColourTag::make(const QByteArray& entry) {
+    // Every received line asks for a tag; the hundred possible ones are made once.
+    static const std::array<QByteArray, 100> tags = [] {
+        std::array<QByteArray, 100> all;
+        for (int n = 0; n < 100; ++n)
+            all[std::size_t(n)] = ':' + QByteArray::number(n).rightJustified(2, '0') + ':';
+        return all;
+    }();
     if (entry.size() == 2 && isDigit(entry[0]) && isDigit(entry[1]))
-        return ':' + entry + ':';
+        return tags[std::size_t((entry[0] - '0') * 10 + (entry[1] - '0'))];
     return ':' + QByteArray::number(Palette::entryNumber(entry)).rightJustified(2, '0') + ':';
 }
 
 bool ColourTag::read(const QByteArray& line, int* colourNumber) {
     if (line.size() < 4 || line[0] != ':' || line[3] != ':')
         return false;
+    if (isDigit(line[1]) && isDigit(line[2])) {
+        *colourNumber = (line[1] - '0') * 10 + (line[2] - '0');
+        return true;
+    }
     bool ok = false;
     const int number = QByteArrayView(line).sliced(1, 2).toInt(&ok, 10);
     *colourNumber = ok ? number : 0;

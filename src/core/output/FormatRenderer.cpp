@@ -32,15 +32,15 @@ void appendRun(OutputLine& out, qsizetype start, qsizetype length, const CharSty
     out.runs.append({start, length, style.colour, style.background, style.bold, style.underline});
 }
 
-} // namespace
+// The scheme colours every character's look depends on, read once per line.
+struct SchemeColours {
+    Rgb text;
+    Rgb window;
+};
 
-Rgb FormatRenderer::lineColour(int colourNumber, const ColorScheme& scheme, ColourMode mode) {
-    return mode == ColourMode::Monochrome ? schemeColour(scheme, ColourClass::Text) : Palette::colour(colourNumber);
-}
-
-CharStyle FormatRenderer::style(const CharAttributes& a, Rgb lineColour, const ColorScheme& scheme, ColourMode mode) {
+CharStyle styleWith(const CharAttributes& a, Rgb lineColour, const SchemeColours& colours, ColourMode mode) {
     CharStyle s;
-    s.colour = mode == ColourMode::Monochrome ? schemeColour(scheme, ColourClass::Text) : lineColour;
+    s.colour = mode == ColourMode::Monochrome ? colours.text : lineColour;
     // Plain restores the line's own look and overrides everything else.
     if (mode != ColourMode::Ansi || a.plain)
         return s;
@@ -49,11 +49,11 @@ CharStyle FormatRenderer::style(const CharAttributes& a, Rgb lineColour, const C
     s.underline = a.underline;
     const int f = paletteNumber(a.foreground);
     const int b = paletteNumber(a.background);
-    const Rgb window = schemeBackground(scheme);
+    const Rgb window = colours.window;
 
     if (a.reverse && !a.colourSet) {
         s.colour = b >= 0 ? Palette::colour(b) : window;
-        s.background = static_cast<int>(f >= 0 ? Palette::colour(f) : schemeColour(scheme, ColourClass::Text));
+        s.background = static_cast<int>(f >= 0 ? Palette::colour(f) : colours.text);
     } else if (a.colourSet && !a.reverse) {
         if (f == b) {
             // Same colour on same colour would be invisible: keep the
@@ -76,17 +76,32 @@ CharStyle FormatRenderer::style(const CharAttributes& a, Rgb lineColour, const C
     return s;
 }
 
+SchemeColours schemeColours(const ColorScheme& scheme) {
+    return {schemeColour(scheme, ColourClass::Text), schemeBackground(scheme)};
+}
+
+} // namespace
+
+Rgb FormatRenderer::lineColour(int colourNumber, const ColorScheme& scheme, ColourMode mode) {
+    return mode == ColourMode::Monochrome ? schemeColour(scheme, ColourClass::Text) : Palette::colour(colourNumber);
+}
+
+CharStyle FormatRenderer::style(const CharAttributes& a, Rgb lineColour, const ColorScheme& scheme, ColourMode mode) {
+    return styleWith(a, lineColour, schemeColours(scheme), mode);
+}
+
 OutputLine FormatRenderer::render(const ParsedLine& parsed, Rgb lineColour, const ColorScheme& scheme,
                                   ColourMode mode) {
     OutputLine out;
     out.text = parsed.text;
     out.runs.reserve(mode == ColourMode::Ansi ? parsed.spans.size() : 1);
+    const SchemeColours colours = schemeColours(scheme);
     if (mode != ColourMode::Ansi) {
-        appendRun(out, 0, out.text.size(), style({}, lineColour, scheme, mode));
+        appendRun(out, 0, out.text.size(), styleWith({}, lineColour, colours, mode));
         return out;
     }
     for (const AttributeSpan& span : parsed.spans)
-        appendRun(out, span.start, span.length, style(span.attributes, lineColour, scheme, mode));
+        appendRun(out, span.start, span.length, styleWith(span.attributes, lineColour, colours, mode));
     return out;
 }
 

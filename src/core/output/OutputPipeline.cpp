@@ -33,11 +33,11 @@ private:
 
 // The nick of a chat line: after the first "<" up to the next ">" (from the
 // start without "<", to the end without ">").
-QByteArray chatNick(const QByteArray& line) {
+QByteArrayView chatNick(const QByteArray& line) {
     const qsizetype open = line.indexOf('<');
     const qsizetype from = open < 0 ? 0 : open + 1;
     const qsizetype close = line.indexOf('>', from);
-    return line.mid(from, close < 0 ? -1 : close - from);
+    return QByteArrayView(line).sliced(from, (close < 0 ? line.size() : close) - from);
 }
 
 // "[" + name + "] " right after the four-character colour tag: the name's
@@ -87,6 +87,10 @@ bool OutputPipeline::foreground() const {
 }
 
 QByteArray OutputPipeline::timestamp() const {
+    // The system clock answers the "same second?" question without a date.
+    if (!m_clock && !m_stamp.isEmpty() && m_settings.timeMask == m_stampMask &&
+        QDateTime::currentMSecsSinceEpoch() / 1000 == m_stampSecond)
+        return m_stamp;
     const QDateTime when = now();
     // A stamp without milliseconds stays the same for a whole second, and a
     // busy channel prints many lines in one.
@@ -152,7 +156,7 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     // Strip the redundant target: a line in its own window need not name it.
     // A Debug line is the raw protocol line and stays as it came.
     // The line is put together once, from the pieces that stay.
-    QByteArray nick;
+    QByteArrayView nick;
     qsizetype cutLength = 0; // characters that go at position 4
     const bool stripRan = m_settings.tabbed && !intoActiveTab && !debug;
     if (stripRan) {
@@ -209,19 +213,16 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     } else {
         plain = FormatParser::strip(line);
     }
-    QByteArray popupTitle = name;
     LineKind kind = LineKind::Other;
+    qsizetype messageFrom = 0; // where the message starts in `plain`
     if (stripRan && !nick.isEmpty()) {
         const qsizetype at = m_settings.timestamp ? m_settings.timeMask.size() + 1 : 0;
-        const QByteArray tag = '<' + nick + '>';
-        if (plain.mid(at, tag.size()) == tag) {
-            plain = Cp1251::trimmed(plain.mid(at + tag.size()));
-            if (Cp1251::equalsIgnoreCase(nick, name)) {
-                kind = LineKind::PrivateMessage;
-            } else {
-                kind = LineKind::ChannelMessage;
-                popupTitle = nick + ' ' + name;
-            }
+        const qsizetype tagEnd = at + nick.size() + 2;
+        if (plain.size() >= tagEnd && plain[at] == '<' && plain[tagEnd - 1] == '>' &&
+            QByteArrayView(plain).sliced(at + 1, nick.size()) == nick) {
+            messageFrom = tagEnd;
+            kind = Cp1251::equalsIgnoreCase(nick, name) ? LineKind::PrivateMessage
+                                                                       : LineKind::ChannelMessage;
         }
     }
     m_lastLineKind = kind;
@@ -260,7 +261,9 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         situation.minimizedToTray = minimizedToTray();
         situation.foreground = foreground();
         if (popupWanted(m_settings, situation)) {
-            PopupRequest request{popupTitle, plain, int(kind), std::nullopt};
+            const QByteArray title = kind == LineKind::ChannelMessage ? nick.toByteArray() + ' ' + name : name;
+            const QByteArray message = kind == LineKind::Other ? plain : Cp1251::trimmed(plain.mid(messageFrom));
+            PopupRequest request{title, message, int(kind), std::nullopt};
             if (m_settings.timestamp)
                 request.timeMask = m_settings.timeMask;
             m_popups->showPopup(request);
@@ -330,7 +333,12 @@ void OutputPipeline::sendAndEcho(int windowIndex, const QByteArray& rawLine) {
 }
 
 void OutputPipeline::writeLog(const QByteArray& baseName, const QByteArray& line) {
-    m_logs.logLine(baseName + ".log", line);
+    // A run of lines for one window names one file; its name is made once.
+    if (baseName != m_lastLogBase) {
+        m_lastLogBase = baseName;
+        m_lastLogName = baseName + ".log";
+    }
+    m_logs.logLine(m_lastLogName, line);
 }
 
 void OutputPipeline::scrollAfterAppend(int windowIndex) {

@@ -101,6 +101,8 @@ private:
     LineKind m_lastLineKind = LineKind::Other;
     bool m_scrollHold = false;
     int m_thumbPosition = -1;
+    QByteArray m_lastLogBase;
+    QByteArray m_lastLogName;
     mutable qint64 m_stampSecond = 0;
     mutable QByteArray m_stampMask;
     mutable QByteArray m_stamp;

@@ -16,6 +16,11 @@ Rgb Palette::colour(int number) {
 }
 
 int Palette::entryNumber(const QByteArray& entry) {
+    // Stored entries are one or two digits; they are read for every line.
+    if (entry.size() == 2 && entry[0] >= '0' && entry[0] <= '9' && entry[1] >= '0' && entry[1] <= '9') {
+        const int number = (entry[0] - '0') * 10 + (entry[1] - '0');
+        return isColourNumber(number) ? number : int(Black);
+    }
     bool ok = false;
     const int number = entry.toInt(&ok, 10);
     return ok && isColourNumber(number) ? number : int(Black);

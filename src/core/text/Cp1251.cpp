@@ -77,7 +77,7 @@ QByteArray Cp1251::lower(const QByteArray& text) {
     return out;
 }
 
-bool Cp1251::equalsIgnoreCase(const QByteArray& a, const QByteArray& b) {
+bool Cp1251::equalsIgnoreCase(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
@@ -86,7 +86,7 @@ bool Cp1251::equalsIgnoreCase(const QByteArray& a, const QByteArray& b) {
     return true;
 }
 
-int Cp1251::compareIgnoreCase(const QByteArray& a, const QByteArray& b) {
+int Cp1251::compareIgnoreCase(QByteArrayView a, QByteArrayView b) {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
         const auto x = static_cast<unsigned char>(toUpper(a[i]));

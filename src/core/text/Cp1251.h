@@ -14,8 +14,8 @@ public:
     static QByteArray upper(const QByteArray& text);
     static QByteArray lower(const QByteArray& text);
 
-    static bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b);
-    static int compareIgnoreCase(const QByteArray& a, const QByteArray& b);
+    static bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b);
+    static int compareIgnoreCase(QByteArrayView a, QByteArrayView b);
     // -1 when not found; `from` counts in bytes like QByteArray::indexOf.
     static qsizetype indexOfIgnoreCase(const QByteArray& haystack, const QByteArray& needle, qsizetype from = 0);
 

@@ -4,15 +4,39 @@
 
 using namespace CaseText;
 
+namespace {
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+} // namespace
+
 ChatMessage chatMessage(const IrcLine& line) {
     ChatMessage message;
-    message.target = firstWord(line.rest);
-    const QByteArray rest = line.rest.mid(message.target.size());
-    message.nick = withoutColon(Cp1251::trimmed(line.nick));
-    message.head = "[" + message.target + "] ";
-    if (!message.nick.isEmpty())
-        message.head += "<" + message.nick + "> ";
-    message.text = withoutColon(Cp1251::trimmedLeft(rest));
+    const QByteArrayView rest(line.rest);
+    const qsizetype blank = rest.indexOf(' ');
+    const QByteArrayView target = blank < 0 ? rest : rest.first(blank);
+    message.target = target.toByteArray();
+
+    QByteArrayView nick(line.nick);
+    while (!nick.isEmpty() && isBlank(nick.front()))
+        nick = nick.sliced(1);
+    while (!nick.isEmpty() && isBlank(nick.back()))
+        nick.chop(1);
+    if (nick.startsWith(':'))
+        nick = nick.sliced(1);
+    message.nick = nick.toByteArray();
+
+    if (nick.isEmpty())
+        message.head = "[" + target + "] ";
+    else
+        message.head = "[" + target + "] <" + nick + "> ";
+
+    QByteArrayView text = rest.sliced(target.size());
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    if (text.startsWith(':'))
+        text = text.sliced(1);
+    message.text = text.toByteArray();
     return message;
 }
 
