@@ -62,8 +62,8 @@ std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
             // A prefix-less numeric ("433 NICK ...") must stay a numeric reply.
             if (bang < 0 && readCode(before.first(std::min<qsizetype>(3, before.size()))))
                 continue;
-            parsed.prefixToken = before.toByteArray();
-            parsed.prefixText = before.startsWith(':') ? before.sliced(1).toByteArray() : parsed.prefixToken;
+            parsed.prefixToken = before;
+            parsed.prefixText = before.startsWith(':') ? before.sliced(1) : before;
             if (bang >= 0) {
                 QByteArrayView nick = before.first(bang);
                 while (!nick.isEmpty() && isBlank(nick.front()))
@@ -74,7 +74,7 @@ std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
                     nick = nick.sliced(1);
                 parsed.nick = nick.toByteArray();
             } else {
-                parsed.nick = parsed.prefixToken;
+                parsed.nick = before.toByteArray();
             }
         }
         parsed.commandIndex = index;

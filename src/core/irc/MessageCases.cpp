@@ -22,5 +22,5 @@ QByteArray addressPart(const MessageContext& context, const IrcLine& line) {
     if (!context.settings().showAddress)
         return {};
     const qsizetype at = line.prefixText.indexOf('@');
-    return " (" + (at < 0 ? line.prefixText : line.prefixText.mid(at + 1)) + ")";
+    return " (" + (at < 0 ? line.prefixText : line.prefixText.sliced(at + 1)) + ")";
 }

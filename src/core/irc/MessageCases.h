@@ -40,8 +40,11 @@ void endOfNamesCase(MessageContext& context);
 struct ChatMessage {
     QByteArray target;
     QByteArray nick;
-    QByteArray head; // "[" + target + "] <" + nick + "> ", without the nick part when there is none
     QByteArray text; // the message after its ":"
+
+    // `tag` + "[" + target + "] <" + nick + "> " + text, without the nick
+    // part when there is none, made in one piece.
+    QByteArray shown(const QByteArray& tag) const;
 
     // The CTCP markers are compared without regard to case.
     bool startsWith(QByteArrayView marker) const;

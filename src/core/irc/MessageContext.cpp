@@ -77,7 +77,7 @@ void MessageContext::requestSound(SoundEvent event) {
         m_services.sounds.request(event);
 }
 
-void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& target, const QByteArray& prefixText,
+void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& target, QByteArrayView prefixText,
                                    const QByteArray& command, const QByteArray& ownNick, const QByteArray& senderNick) {
     // A plug-in that answers the user's own message would hear its answer
     // echoed, and answer again.
@@ -89,7 +89,7 @@ void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& 
     event.nick = senderNick;
     event.ownNick = ownNick;
     event.command = command;
-    event.prefix = prefixText;
+    event.prefix = prefixText.toByteArray();
     m_services.plugins.callPlugins(event);
 }
 

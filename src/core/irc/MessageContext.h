@@ -83,7 +83,7 @@ public:
     void requestSound(SoundEvent event);
 
     // Values in the order the cases name them; the message is cut to 255 characters.
-    void handToPlugins(const QByteArray& message, const QByteArray& target, const QByteArray& prefixText,
+    void handToPlugins(const QByteArray& message, const QByteArray& target, QByteArrayView prefixText,
                        const QByteArray& command, const QByteArray& ownNick, const QByteArray& senderNick);
 
     // For an ignored sender: requests the "Ignored message" sound, empties the

@@ -137,6 +137,17 @@ ParsedLine FormatParser::parse(const QByteArray& line) {
     return out;
 }
 
+qsizetype FormatParser::scanRuns(const QByteArray& line, char* out, RunCallback run, void* context) {
+    const QByteArray text = dropControls(line);
+    qsizetype length = 0;
+    scan(text, [&](const char* begin, qsizetype count, const CharAttributes& attributes) {
+        std::memcpy(out + length, begin, size_t(count));
+        run(context, length, count, attributes);
+        length += count;
+    });
+    return length;
+}
+
 QByteArray FormatParser::strip(const QByteArray& line) {
     const QByteArray text = dropControls(line);
     QByteArray out(text.size(), Qt::Uninitialized);

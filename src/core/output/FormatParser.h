@@ -52,6 +52,12 @@ public:
     };
 
     static ParsedLine parse(const QByteArray& line);
+    // The parse in one pass for those who build their own result: the
+    // displayed characters go to `out` (room for line.size() bytes) and
+    // `run` hears of each stretch between two codes with its attributes.
+    // Returns the number of characters written.
+    using RunCallback = void (*)(void* context, qsizetype start, qsizetype length, const CharAttributes& attributes);
+    static qsizetype scanRuns(const QByteArray& line, char* out, RunCallback run, void* context);
     // The text parse() would give, without the attributes.
     static QByteArray strip(const QByteArray& line);
     static bool isCode(char c);

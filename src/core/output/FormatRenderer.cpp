@@ -107,7 +107,37 @@ OutputLine FormatRenderer::render(const ParsedLine& parsed, Rgb lineColour, cons
 
 OutputLine FormatRenderer::renderLine(const QByteArray& line, Rgb lineColour, const ColorScheme& scheme,
                                       ColourMode mode) {
-    return render(FormatParser::parse(line), lineColour, scheme, mode);
+    // What render(parse(line)) gives, without the list of spans between:
+    // every received line passes here.
+    struct Context {
+        OutputLine out;
+        SchemeColours colours;
+        Rgb lineColour;
+        ColourMode mode;
+        CharAttributes last;
+        CharStyle lastStyle;
+        bool first = true;
+    } c{{}, schemeColours(scheme), lineColour, mode, {}, {}, true};
+    c.out.text.resize(line.size());
+    c.out.runs.reserve(mode == ColourMode::Ansi ? 8 : 1);
+    const qsizetype length = FormatParser::scanRuns(
+        line, c.out.text.data(),
+        [](void* context, qsizetype start, qsizetype count, const CharAttributes& attributes) {
+            Context& c = *static_cast<Context*>(context);
+            if (c.mode != ColourMode::Ansi)
+                return;
+            if (c.first || attributes != c.last) {
+                c.lastStyle = styleWith(attributes, c.lineColour, c.colours, c.mode);
+                c.last = attributes;
+                c.first = false;
+            }
+            appendRun(c.out, start, count, c.lastStyle);
+        },
+        &c);
+    c.out.text.truncate(length);
+    if (mode != ColourMode::Ansi)
+        appendRun(c.out, 0, length, styleWith({}, lineColour, c.colours, mode));
+    return std::move(c.out);
 }
 
 OutputLine FormatRenderer::renderUnformatted(const QByteArray& text, Rgb colour) {

@@ -43,8 +43,8 @@ TEST_P(CommandWordsSearch, FindsWordAndPieces) {
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->commandIndex, c.index);
     EXPECT_EQ(parsed->line, c.line);
-    EXPECT_EQ(parsed->prefixToken, c.prefixToken);
-    EXPECT_EQ(parsed->prefixText, c.prefixText);
+    EXPECT_EQ(parsed->prefixToken.toByteArray(), c.prefixToken);
+    EXPECT_EQ(parsed->prefixText.toByteArray(), c.prefixText);
     EXPECT_EQ(parsed->nick, c.nick);
     EXPECT_EQ(parsed->rest, c.rest);
 }

@@ -26,10 +26,6 @@ ChatMessage chatMessage(const IrcLine& line) {
         nick = nick.sliced(1);
     message.nick = nick.toByteArray();
 
-    if (nick.isEmpty())
-        message.head = "[" + target + "] ";
-    else
-        message.head = "[" + target + "] <" + nick + "> ";
 
     QByteArrayView text = rest.sliced(target.size());
     while (!text.isEmpty() && isBlank(text.front()))
@@ -38,6 +34,12 @@ ChatMessage chatMessage(const IrcLine& line) {
         text = text.sliced(1);
     message.text = text.toByteArray();
     return message;
+}
+
+QByteArray ChatMessage::shown(const QByteArray& tag) const {
+    if (nick.isEmpty())
+        return tag + '[' + target + "] " + text;
+    return tag + '[' + target + "] <" + nick + "> " + text;
 }
 
 bool ChatMessage::startsWith(QByteArrayView marker) const {

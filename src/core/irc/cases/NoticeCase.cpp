@@ -62,7 +62,7 @@ void noticeCase(MessageContext& context, const IrcLine& line) {
             return;
         }
         context.handToPlugins(message.text, message.target, line.prefixText, "NOTICE", context.ownNick(), message.nick);
-        result.displayLine = context.colourTag(ColourClass::Notice) + message.head + message.text;
+        result.displayLine = message.shown(context.colourTag(ColourClass::Notice));
         return;
     }
     result.displayLine.clear();

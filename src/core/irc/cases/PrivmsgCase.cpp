@@ -32,10 +32,10 @@ void privmsgCase(MessageContext& context, const IrcLine& line) {
     if (!context.isOwnNick(message.nick))
         context.requestSound(SoundEvent::WindowFlashing);
     if (highlightMatch(context.settings(), message.nick, message.text)) {
-        result.displayLine = context.colourTag(ColourClass::Highlight) + message.head + message.text;
+        result.displayLine = message.shown(context.colourTag(ColourClass::Highlight));
         context.requestSound(SoundEvent::Highlight);
     } else {
-        result.displayLine = context.colourTag(ColourClass::OtherText) + message.head + message.text;
+        result.displayLine = message.shown(context.colourTag(ColourClass::OtherText));
         context.requestSound(SoundEvent::ChannelMessage);
     }
     if (!message.target.isEmpty())
