@@ -12,6 +12,14 @@
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
+constexpr qsizetype kPendingLimit = 64 * 1024;
+
+void writePending(TLog& log) {
+    if (!log.file || log.pending.isEmpty())
+        return;
+    log.file->write(log.pending);
+    log.pending.resize(0); // keeps its room for the next lines
+}
 
 } // namespace
 
@@ -22,12 +30,17 @@ LogRegistry::LogRegistry(Settings& settings, const QString& programFolder, Clock
     QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
 }
 
-LogRegistry::~LogRegistry() = default; // each file writes its buffer as it closes
+LogRegistry::~LogRegistry() {
+    flush();
+}
 
 void LogRegistry::flush() {
-    for (TLog& log : m_logs)
-        if (log.open && log.file)
+    for (TLog& log : m_logs) {
+        if (log.open && log.file) {
+            writePending(log);
             log.file->flush();
+        }
+    }
 }
 
 QDateTime LogRegistry::now() const {
@@ -112,8 +125,9 @@ void LogRegistry::writeLog(int index, const QByteArray& line) {
     TLog& log = m_logs[size_t(index)];
     if (!log.open || !log.file)
         return;
-    log.file->write(line);
-    log.file->write(kCrLf, 2);
+    log.pending.append(line).append(kCrLf, 2);
+    if (log.pending.size() >= kPendingLimit)
+        writePending(log);
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
 }
@@ -138,6 +152,7 @@ void LogRegistry::closeLog(const QByteArray& fileName) {
     for (TLog& log : m_logs) {
         if (Cp1251::equalsIgnoreCase(log.name, name)) {
             if (log.open) {
+                writePending(log);
                 log.file.reset();
                 log.open = false;
             }
@@ -147,6 +162,7 @@ void LogRegistry::closeLog(const QByteArray& fileName) {
 }
 
 void LogRegistry::closeAllLogs() {
+    flush();
     m_logs.clear();
     m_lastIndex = -1;
 }

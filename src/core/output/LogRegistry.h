@@ -16,6 +16,7 @@ struct TLog {
     bool open = false;
     QByteArray name; // after FileNameSafe, with ".log"
     std::unique_ptr<QFile> file;
+    QByteArray pending; // lines not handed to the file yet
 };
 
 // The log files of the conversation windows, in opening order. Files live in

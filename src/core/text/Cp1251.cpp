@@ -55,13 +55,9 @@ bool isBlank(char c) {
 
 } // namespace
 
-char Cp1251::toUpper(char c) {
-    return tables().upper[static_cast<unsigned char>(c)];
-}
-
-char Cp1251::toLower(char c) {
-    return tables().lower[static_cast<unsigned char>(c)];
-}
+// Made before main runs; nothing that runs before main compares letters.
+const std::array<char, 256> Cp1251::s_upper = tables().upper;
+const std::array<char, 256> Cp1251::s_lower = tables().lower;
 
 QByteArray Cp1251::upper(const QByteArray& text) {
     QByteArray out(text);

@@ -3,14 +3,16 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
 
 // Text inside the program is Windows-1251 bytes. These helpers are the only
 // place that knows the code page: letter case (Cyrillic included) and the
 // conversion to and from Unicode at the edges (display, clipboard, files).
 class Cp1251 {
 public:
-    static char toUpper(char c);
-    static char toLower(char c);
+    // Inline: names are compared without regard to case on every line.
+    static char toUpper(char c) { return s_upper[static_cast<unsigned char>(c)]; }
+    static char toLower(char c) { return s_lower[static_cast<unsigned char>(c)]; }
     static QByteArray upper(const QByteArray& text);
     static QByteArray lower(const QByteArray& text);
 
@@ -31,4 +33,8 @@ public:
     static QByteArray fromUnicode(const QString& text);
     // 0 when the code page has no byte for it.
     static char fromUnicode(char32_t codePoint, bool* ok);
+
+private:
+    static const std::array<char, 256> s_upper;
+    static const std::array<char, 256> s_lower;
 };
