@@ -78,7 +78,7 @@ int LogRegistry::openLog(const QByteArray& fileName) {
     if (index >= 0 && m_logs[size_t(index)].open)
         return index;
     if (index < 0) {
-        m_logs.push_back(TLog{false, name, nullptr});
+        m_logs.push_back(TLog{false, name, nullptr, {}});
         index = int(m_logs.size()) - 1;
     }
     TLog& log = m_logs[size_t(index)];
