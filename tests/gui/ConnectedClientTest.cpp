@@ -2,15 +2,22 @@
 #include "ClientFolder.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
+#include "IrcPeer.h"
 #include "MainWindow.h"
+#include "MultiRowTabBar.h"
 #include "NgircdFixture.h"
+#include "NickListView.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "irc/IrcConnection.h"
+#include "output/ColourClass.h"
+#include "output/WindowRegistry.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -72,6 +79,74 @@ TEST_F(ConnectedClientTest, TerminationSignalAnswersAnOpenExitQuestion) {
     EXPECT_TRUE(questionWasOpen);
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_FALSE(m_client.connection()->isConnected());
+}
+
+// The colour the view draws the line holding `text` in (its first run).
+QColor lineColour(ConversationView* view, const QString& text) {
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(text)) {
+            QTextCursor cursor(block);
+            cursor.movePosition(QTextCursor::NextCharacter);
+            return cursor.charFormat().foreground().color();
+        }
+    }
+    return {};
+}
+
+QStringList shownNicks(NickListView* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+TEST_F(ConnectedClientTest, ChannelLifeShowsInItsTabAndNickList) {
+    ASSERT_TRUE(waitFor([this] { return serverText().contains(QStringLiteral("Welcome")); }, 15000));
+    m_client.connection()->SendLine("JOIN #test");
+    ASSERT_TRUE(waitFor([this] { return m_window->tabBar()->count() == 2; }, 15000));
+    EXPECT_EQ(m_window->tabBar()->tabText(1), QStringLiteral("#test"));
+    EXPECT_EQ(m_window->tabBar()->currentIndex(), 1);
+    ConversationPage* channel = m_window->page(1);
+    ASSERT_NE(channel->nickListView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shownNicks(channel->nickListView()) == QStringList{"@tester"}; }));
+
+    IrcPeer peer("peer");
+    ASSERT_TRUE(peer.connectTo(m_server.port()));
+    peer.send("JOIN #test");
+    peer.send("PRIVMSG #test :\x02"
+              "Hello\x02 from \x03"
+              "4red\x03 and \xCF\xF0\xE8\xE2\xE5\xF2");
+    peer.send("PRIVMSG #test :\x01"
+              "ACTION waves\x01");
+    peer.send("PRIVMSG tester :a private word");
+    ASSERT_TRUE(waitFor([&] { return channel->view()->toPlainText().contains(QStringLiteral("* peer waves")); }));
+    const QString shown = channel->view()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("* peer (127.0.0.1) joins #test"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("<peer> Hello from red and \u041f\u0440\u0438\u0432\u0435\u0442")))
+        << shown.toStdString();
+    EXPECT_EQ(shownNicks(channel->nickListView()), (QStringList{"@tester", "peer"}));
+
+    // Each kind of line in the colour its class has in the scheme.
+    const ColorScheme& scheme = m_client.settings().activeScheme;
+    EXPECT_EQ(lineColour(channel->view(), QStringLiteral("joins")).rgb() & 0xFFFFFF,
+              schemeColour(scheme, ColourClass::Join));
+    EXPECT_EQ(lineColour(channel->view(), QStringLiteral("<peer>")).rgb() & 0xFFFFFF,
+              schemeColour(scheme, ColourClass::OtherText));
+    EXPECT_EQ(lineColour(channel->view(), QStringLiteral("waves")).rgb() & 0xFFFFFF,
+              schemeColour(scheme, ColourClass::Action));
+
+    ASSERT_TRUE(waitFor([this] { return m_window->tabBar()->count() == 3; }));
+    EXPECT_EQ(m_window->tabBar()->tabText(2), QStringLiteral("peer"));
+    EXPECT_TRUE(m_window->page(2)->view()->toPlainText().contains(QStringLiteral("<peer> a private word")));
+
+    peer.send("QUIT :bye");
+    ASSERT_TRUE(waitFor([&] { return shownNicks(channel->nickListView()) == QStringList{"@tester"}; }));
+
+    // For a person's look at it: QUORVEL_SCREENSHOTS=<folder> keeps a picture.
+    if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty()) {
+        m_window->resize(760, 420);
+        m_window->grab().save(folder + QStringLiteral("/channel.png"));
+    }
 }
 
 } // namespace
