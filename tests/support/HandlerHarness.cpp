@@ -31,6 +31,7 @@ HandlerHarness::HandlerHarness()
           },
           [this] { return clock; },
           [this] { return shift; },
+          [this](SoundEvent event) { played.append(event); },
       }) {
     settings.servers = {"irc.example:6667"};
     settings.activeServer = 0;

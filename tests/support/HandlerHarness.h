@@ -70,5 +70,6 @@ public:
     int refusedReplies = 0;
     QDateTime clock = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     bool shift = false;
+    QList<SoundEvent> played; // sounds played at once
     MessageHandler handler;
 };

@@ -69,6 +69,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         [this](const QByteArray& line) { return m_connection->sendAutomaticReply(line); },
         {},
         [this] { return m_shiftHeld && m_shiftHeld(); },
+        {}, // sounds are not played yet
     });
     m_dispatch = std::make_unique<LineDispatch>(
         m_settings, *m_handler,

@@ -77,6 +77,14 @@ void MessageContext::requestSound(SoundEvent event) {
         m_services.sounds.request(event);
 }
 
+void MessageContext::playSoundNow(SoundEvent event) {
+    const Settings& settings = m_services.settings;
+    if (m_echo || !settings.enableSound || settings.sounds.at(std::size_t(event)).isEmpty())
+        return;
+    if (m_services.playSoundNow)
+        m_services.playSoundNow(event);
+}
+
 void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& target, QByteArrayView prefixText,
                                    const QByteArray& command, const QByteArray& ownNick, const QByteArray& senderNick) {
     // A plug-in that answers the user's own message would hear its answer

@@ -41,6 +41,8 @@ struct MessageServices {
     std::function<QDateTime()> clock;
     // Whether Shift is held at this moment (a join then leaves the active tab alone).
     std::function<bool()> shiftHeld;
+    // Plays an event's sound at once, past the pending flags (the DCC offer's).
+    std::function<void(SoundEvent)> playSoundNow;
 };
 
 // What one case of the message handler may read or change while it handles
@@ -81,6 +83,8 @@ public:
     bool sendAutomaticReply(const QByteArray& line);
 
     void requestSound(SoundEvent event);
+    // With sound on and a file chosen for the event, plays it now.
+    void playSoundNow(SoundEvent event);
 
     // Values in the order the cases name them; the message is cut to 255 characters.
     void handToPlugins(const QByteArray& message, const QByteArray& target, QByteArrayView prefixText,

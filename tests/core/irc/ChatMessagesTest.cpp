@@ -2,6 +2,7 @@
 // echo of the user's own lines, and DCC messages.
 #include "HandlerHarness.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,6 +161,13 @@ TEST_F(ChatMessages, CtcpRepliesToTheUsersRequests) {
     EXPECT_EQ(run(":bob!b@h NOTICE me :\x01PING 42\x01").first().line, ":04:* bob PING 0.25s");
     state.pingSentAt = clock.addSecs(-75);
     EXPECT_EQ(run(":bob!b@h NOTICE me :\x01PING 42\x01").first().line, ":04:* bob PING 75.00s");
+    // In a locale that groups thousands, the seconds still are not grouped.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    state.pingSentAt = clock.addMSecs(-1234500);
+    const QByteArray grouped = run(":bob!b@h NOTICE me :\x01PING 42\x01").first().line;
+    QLocale::setDefault(before);
+    EXPECT_EQ(grouped, ":04:* bob PING 1234.50s");
     EXPECT_TRUE(plugins.events.isEmpty());
 }
 
@@ -251,6 +259,21 @@ TEST_F(ChatMessages, DccOffersNeedDccAndNoOpenTransfer) {
     settings.disableCTCP = true;
     EXPECT_TRUE(run(offer).isEmpty());
     EXPECT_EQ(dcc.offers.size(), 1);
+}
+
+TEST_F(ChatMessages, AnOfferPlaysItsSoundAtOnceWhenOneIsChosen) {
+    const QByteArray offer = ":bob!b@h PRIVMSG me :\001DCC SEND f 2130706433 5000 10\x01";
+    run(offer);
+    settings.enableSound = true;
+    run(offer);
+    EXPECT_TRUE(played.isEmpty()) << "no file chosen for the event";
+    settings.sounds.at(std::size_t(SoundEvent::DccSendRequest)) = "snd/dcc.wav";
+    run(offer);
+    run(":bob!b@h PRIVMSG me :\001DCC SEND f 2130706433 0 10\x01"); // refused offers sound too
+    dcc.receiveOpen = true;
+    run(offer);
+    EXPECT_EQ(played, (QList<SoundEvent>{SoundEvent::DccSendRequest, SoundEvent::DccSendRequest}));
+    EXPECT_FALSE(sounds.isPending(SoundEvent::DccSendRequest)) << "never through the pending flags";
 }
 
 TEST_F(ChatMessages, ResumeAndAcceptReachOnlyAnOpenTransfer) {

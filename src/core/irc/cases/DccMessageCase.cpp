@@ -36,6 +36,7 @@ bool dccMessageCase(MessageContext& context, const ChatMessage& message) {
 
     if (dcc.isSendDialogOpen() || dcc.isReceiveDialogOpen())
         return true;
+    context.playSoundNow(SoundEvent::DccSendRequest);
     const std::optional<DccOffer> offer = DccMessage::parseSend(message.text.mid(10), message.nick);
     if (!offer || context.settings().disableDCC)
         return true;

@@ -18,7 +18,9 @@ struct ReplyMarker {
 
 // "0.25" in the system's notation: at least one integer digit, two decimals.
 QByteArray secondsText(qint64 milliseconds) {
-    return Cp1251::fromUnicode(QLocale::system().toString(double(milliseconds) / 1000.0, 'f', 2));
+    QLocale locale; // the system's, unless the program chose another
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return Cp1251::fromUnicode(locale.toString(double(milliseconds) / 1000.0, 'f', 2));
 }
 
 } // namespace
