@@ -109,5 +109,27 @@ int main(int argc, char** argv) {
     std::printf("best: %.0f lines/s, reader to log, no widgets\n", best);
     std::printf("members at the end: %lld\n",
                 (long long)client.windows()->window(client.windows()->findWindow("#bench"))->nickList()->count());
+
+    // A big channel: its names in one batch, then a netsplit takes half of it.
+    constexpr int kBigChannel = 10000;
+    client.dispatchServerLine(":me!me@h JOIN :#big");
+    QElapsedTimer timer;
+    timer.start();
+    for (int from = 0; from < kBigChannel; from += 400) {
+        QByteArray batch;
+        for (int i = from; i < std::min(from + 400, kBigChannel); ++i)
+            batch += QByteArray(i % 50 == 0 ? "@" : i % 7 == 0 ? "+" : "") + "big" + QByteArray::number(i) + ' ';
+        client.dispatchServerLine(":irc.example 353 me = #big :" + batch);
+    }
+    client.dispatchServerLine(":irc.example 366 me #big :End of /NAMES list.");
+    const qint64 namesNs = timer.nsecsElapsed();
+    timer.restart();
+    for (int i = 0; i < kBigChannel; i += 2)
+        client.dispatchServerLine(":big" + QByteArray::number(i) + "!u@h QUIT :hub.example leaf.example");
+    const qint64 splitNs = timer.nsecsElapsed();
+    const NickList* big = client.windows()->window(client.windows()->findWindow("#big"))->nickList();
+    std::printf("names of %d members in %.1f ms; a netsplit of %d quits in %.1f ms (%.2f us each); %lld left\n",
+                kBigChannel, namesNs / 1e6, kBigChannel / 2, splitNs / 1e6, splitNs / 1e3 / (kBigChannel / 2),
+                (long long)big->count());
     return 0;
 }
