@@ -1,11 +1,11 @@
 #include "irc/MessageContext.h"
 
-#include "output/LocalClock.h"
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "irc/IgnoreList.h"
 #include "notify/SoundEventPending.h"
 #include "output/ColourTag.h"
+#include "output/LocalClock.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginHost.h"
 #include "text/Cp1251.h"

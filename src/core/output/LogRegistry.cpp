@@ -1,9 +1,9 @@
 #include "LogRegistry.h"
 
-#include "output/LocalClock.h"
 #include "config/FileNameSafe.h"
 #include "config/Settings.h"
 #include "config/SettingsPaths.h"
+#include "output/LocalClock.h"
 #include "text/Cp1251.h"
 
 #include <QDir>

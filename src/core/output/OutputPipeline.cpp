@@ -1,6 +1,5 @@
 #include "OutputPipeline.h"
 
-#include "output/LocalClock.h"
 #include "config/Settings.h"
 #include "output/ColourClass.h"
 #include "output/ColourMode.h"
@@ -8,6 +7,7 @@
 #include "output/FormatParser.h"
 #include "output/FormatRenderer.h"
 #include "output/FrameState.h"
+#include "output/LocalClock.h"
 #include "output/LogRegistry.h"
 #include "output/PopupDecision.h"
 #include "output/PopupNotifier.h"
@@ -178,7 +178,8 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     const bool tagged = !debug && ColourTag::read(lineIn, &colourNumber);
     const QByteArrayView whole(lineIn);
     const QByteArrayView head = tagged ? QByteArrayView() : whole.first(std::min<qsizetype>(4, whole.size()));
-    const QByteArrayView tail = whole.size() > 4 ? whole.sliced(std::min(4 + cutLength, whole.size())) : QByteArrayView();
+    const QByteArrayView tail =
+        whole.size() > 4 ? whole.sliced(std::min(4 + cutLength, whole.size())) : QByteArrayView();
 
     m_lineStart = view->textLength();
     const ColourMode mode = colourModeFromSetting(m_settings.colorScheme);
@@ -221,8 +222,7 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         if (plain.size() >= tagEnd && plain[at] == '<' && plain[tagEnd - 1] == '>' &&
             QByteArrayView(plain).sliced(at + 1, nick.size()) == nick) {
             messageFrom = tagEnd;
-            kind = Cp1251::equalsIgnoreCase(nick, name) ? LineKind::PrivateMessage
-                                                                       : LineKind::ChannelMessage;
+            kind = Cp1251::equalsIgnoreCase(nick, name) ? LineKind::PrivateMessage : LineKind::ChannelMessage;
         }
     }
     m_lastLineKind = kind;

@@ -51,10 +51,8 @@ TEST_F(ChatMessages, MessageFromTheServerHasNoNickPart) {
 }
 
 TEST_F(ChatMessages, Actions) {
-    EXPECT_EQ(run(":bob!b@h PRIVMSG #chan :\001ACTION waves\x01"),
-              (Pairs{{"#chan", ":03:* bob waves"}}));
-    EXPECT_EQ(run(":bob!b@h PRIVMSG me :\001action waves at you\x01"),
-              (Pairs{{"bob", ":03:* bob waves at you"}}));
+    EXPECT_EQ(run(":bob!b@h PRIVMSG #chan :\001ACTION waves\x01"), (Pairs{{"#chan", ":03:* bob waves"}}));
+    EXPECT_EQ(run(":bob!b@h PRIVMSG me :\001action waves at you\x01"), (Pairs{{"bob", ":03:* bob waves at you"}}));
     EXPECT_TRUE(sent.isEmpty());
 }
 
@@ -71,10 +69,7 @@ TEST_F(ChatMessages, IgnoredSendersAreHiddenButTheirCtcpIsAnswered) {
 TEST_F(ChatMessages, CtcpRequestsAndTheirAnswers) {
     windows.setCurrentTarget("#a");
     EXPECT_EQ(run(":bob!b@h PRIVMSG me :\x01VERSION\x01"), (Pairs{{"#a", ":04:* bob CTCP VERSION"}}));
-    EXPECT_EQ(run(":bob!b@h PRIVMSG me :\001FINGER\x01")
-                  .first()
-                  .line,
-              ":04:* bob CTCP FINGER");
+    EXPECT_EQ(run(":bob!b@h PRIVMSG me :\001FINGER\x01").first().line, ":04:* bob CTCP FINGER");
     clock = clock.addSecs(5);
     run(":bob!b@h PRIVMSG me :\001finger\x01");
     clock = clock.addSecs(5);
@@ -185,11 +180,8 @@ TEST_F(ChatMessages, TheEchoOfOwnLinesOnlyFormats) {
     const MessageResult version = echo(":me!me@x PRIVMSG me :\x01VERSION\x01");
     EXPECT_EQ(version.displayLine, ":04:* me CTCP VERSION");
     EXPECT_EQ(echo(":me!me@x PRIVMSG #a :hello").displayLine, ":02:[#a] <me> hello");
-    EXPECT_EQ(echo(":me!me@x PRIVMSG #a :\001ACTION waves\x01")
-                  .displayLine,
-              ":03:* me waves");
-    EXPECT_TRUE(echo(":me!me@x PRIVMSG bob :\001DCC SEND f 2130706433 5000 10\x01")
-                    .displayLine.isEmpty());
+    EXPECT_EQ(echo(":me!me@x PRIVMSG #a :\001ACTION waves\x01").displayLine, ":03:* me waves");
+    EXPECT_TRUE(echo(":me!me@x PRIVMSG bob :\001DCC SEND f 2130706433 5000 10\x01").displayLine.isEmpty());
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_TRUE(sounds.isEmpty());
     EXPECT_TRUE(plugins.events.isEmpty());
@@ -216,9 +208,7 @@ class DccOffers : public ChatMessages, public ::testing::WithParamInterface<Offe
 
 TEST_P(DccOffers, AreValidatedAndStoredSilently) {
     const OfferCase& c = GetParam();
-    EXPECT_TRUE(run(":bob!b@h PRIVMSG me :\001DCC SEND " +
-                    c.text)
-                    .isEmpty());
+    EXPECT_TRUE(run(":bob!b@h PRIVMSG me :\001DCC SEND " + c.text).isEmpty());
     ASSERT_EQ(dcc.offers.size(), c.accepted ? 1 : 0);
     if (c.accepted) {
         EXPECT_EQ(dcc.offers.first().address, c.address);
@@ -280,8 +270,7 @@ TEST_F(ChatMessages, ResumeAndAcceptReachOnlyAnOpenTransfer) {
     run(":bob!b@h PRIVMSG me :\001DCC RESUME f 5000 1024\x01");
     EXPECT_TRUE(dcc.resumes.isEmpty());
     dcc.sendOpen = true;
-    EXPECT_TRUE(run(":bob!b@h PRIVMSG me :\001DCC RESUME f 5000 1024\x01")
-                    .isEmpty());
+    EXPECT_TRUE(run(":bob!b@h PRIVMSG me :\001DCC RESUME f 5000 1024\x01").isEmpty());
     run(":bob!b@h PRIVMSG me :\001DCC RESUME f 0 1024\x01");
     run(":bob!b@h PRIVMSG me :\001DCC RESUME f 5000 -4\x01");
     ASSERT_EQ(dcc.resumes.size(), 1);

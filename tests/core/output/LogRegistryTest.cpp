@@ -1,10 +1,10 @@
 #include "output/LogRegistry.h"
 #include "config/Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

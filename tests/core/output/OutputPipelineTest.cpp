@@ -7,11 +7,11 @@
 #include "output/TrayBlinker.h"
 #include "output/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {

@@ -26,7 +26,6 @@ ChatMessage chatMessage(const IrcLine& line) {
         nick = nick.sliced(1);
     message.nick = nick.toByteArray();
 
-
     QByteArrayView text = rest.sliced(target.size());
     while (!text.isEmpty() && isBlank(text.front()))
         text = text.sliced(1);

@@ -63,14 +63,8 @@ bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMes
     }
 
     static const Request requests[] = {
-        {"\x01PING", "PING", 6},
-        {"\001FINGER",
-         "FINGER", 8},
-        {"\x01VERSION", "VERSION", 9},
-        {"\x01TIME", "TIME", 6},
-        {"\001CLIENTINFO",
-         "CLIENTINFO", 12},
-        {"\x01SOUND", "SOUND", 7},
+        {"\x01PING", "PING", 6}, {"\001FINGER", "FINGER", 8},          {"\x01VERSION", "VERSION", 9},
+        {"\x01TIME", "TIME", 6}, {"\001CLIENTINFO", "CLIENTINFO", 12}, {"\x01SOUND", "SOUND", 7},
     };
     static const Reply replies[] = {Reply::Ping, Reply::Finger, Reply::Version, Reply::Time, Reply::None, Reply::Sound};
     for (std::size_t i = 0; i < std::size(requests); ++i) {

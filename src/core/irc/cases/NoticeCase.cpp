@@ -44,13 +44,7 @@ void noticeCase(MessageContext& context, const IrcLine& line) {
     const QByteArray ctcpTag = context.colourTag(ColourClass::Ctcp);
     if (!Cp1251::equalsIgnoreCase(Cp1251::trimmed(message.nick), Cp1251::trimmed(context.ownNick()))) {
         static const ReplyMarker replies[] = {
-            {"\001FINGER",
-             8},
-            {"\x01VERSION", 9},
-            {"\x01TIME", 6},
-            {"\001CLIENTINFO",
-             12},
-            {"\x01SOUND", 7},
+            {"\001FINGER", 8}, {"\x01VERSION", 9}, {"\x01TIME", 6}, {"\001CLIENTINFO", 12}, {"\x01SOUND", 7},
         };
         for (const ReplyMarker& reply : replies) {
             if (message.startsWith(reply.marker)) {
