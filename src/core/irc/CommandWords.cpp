@@ -65,14 +65,8 @@ std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
             parsed.prefixToken = before;
             parsed.prefixText = before.startsWith(':') ? before.sliced(1) : before;
             if (bang >= 0) {
-                QByteArrayView nick = before.first(bang);
-                while (!nick.isEmpty() && isBlank(nick.front()))
-                    nick = nick.sliced(1);
-                while (!nick.isEmpty() && isBlank(nick.back()))
-                    nick.chop(1);
-                if (nick.startsWith(':'))
-                    nick = nick.sliced(1);
-                parsed.nick = nick.toByteArray();
+                const QByteArrayView nick = Cp1251::trimmedView(before.first(bang));
+                parsed.nick = (nick.startsWith(':') ? nick.sliced(1) : nick).toByteArray();
             } else {
                 parsed.nick = before.toByteArray();
             }

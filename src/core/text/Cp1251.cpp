@@ -119,6 +119,20 @@ QByteArray Cp1251::trimmedRight(const QByteArray& text) {
     return text.left(n);
 }
 
+QByteArrayView Cp1251::trimmedView(QByteArrayView text) {
+    text = trimmedLeftView(text);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QByteArrayView Cp1251::trimmedLeftView(QByteArrayView text) {
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return text.sliced(i);
+}
+
 QChar Cp1251::toUnicode(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);

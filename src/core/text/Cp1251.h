@@ -26,6 +26,9 @@ public:
     static QByteArray trimmed(const QByteArray& text);
     static QByteArray trimmedLeft(const QByteArray& text);
     static QByteArray trimmedRight(const QByteArray& text);
+    // The same without copying: a view into `text`.
+    static QByteArrayView trimmedView(QByteArrayView text);
+    static QByteArrayView trimmedLeftView(QByteArrayView text);
 
     static QString toUnicode(const QByteArray& text);
     static QChar toUnicode(char c);

@@ -5,8 +5,8 @@
 using namespace CaseText;
 
 namespace {
-bool isBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
+QByteArrayView withoutColonView(QByteArrayView text) {
+    return text.startsWith(':') ? text.sliced(1) : text;
 }
 } // namespace
 
@@ -17,21 +17,8 @@ ChatMessage chatMessage(const IrcLine& line) {
     const QByteArrayView target = blank < 0 ? rest : rest.first(blank);
     message.target = target.toByteArray();
 
-    QByteArrayView nick(line.nick);
-    while (!nick.isEmpty() && isBlank(nick.front()))
-        nick = nick.sliced(1);
-    while (!nick.isEmpty() && isBlank(nick.back()))
-        nick.chop(1);
-    if (nick.startsWith(':'))
-        nick = nick.sliced(1);
-    message.nick = nick.toByteArray();
-
-    QByteArrayView text = rest.sliced(target.size());
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    if (text.startsWith(':'))
-        text = text.sliced(1);
-    message.text = text.toByteArray();
+    message.nick = withoutColonView(Cp1251::trimmedView(line.nick)).toByteArray();
+    message.text = withoutColonView(Cp1251::trimmedLeftView(rest.sliced(target.size()))).toByteArray();
     return message;
 }
 
