@@ -2,6 +2,8 @@
 
 #include "ConversationPage.h"
 #include "ConversationView.h"
+#include "InputLine.h"
+#include "MultiLineDialog.h"
 #include "MultiRowTabBar.h"
 #include "NickListView.h"
 #include "StatusSwatch.h"
@@ -21,7 +23,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QLineEdit>
+#include <QDesktopServices>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -57,8 +59,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     m_tabBar = new MultiRowTabBar(central);
     m_tabBar->setObjectName(QStringLiteral("PageControl1"));
     m_stack = new QStackedWidget(central);
-    m_input = new QLineEdit(central);
-    m_input->setObjectName(QStringLiteral("Memo2"));
+    m_input = new InputLine(m_client, central);
     if (m_client.settings().input) {
         layout->addWidget(m_tabBar);
         layout->addWidget(m_stack, 1);
@@ -101,6 +102,14 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
 
     m_client.output()->setFrameState(this);
     m_client.setShiftHeld([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
+    m_client.setOpenDocument([](const QString& document) { QDesktopServices::openUrl(QUrl::fromUserInput(document)); });
+    connect(m_input, &InputLine::multiLineRequested, this, &MainWindow::openMultiLineSender);
+    connect(m_input, &InputLine::statusMessage, this, [this](const QString& text) { statusBar()->showMessage(text, 5000); });
+    connect(m_input, &InputLine::pageScrollRequested, this, [this](int direction) {
+        if (ConversationPage* active = page(m_windows.activeIndex()))
+            active->view()->verticalScrollBar()->triggerAction(direction < 0 ? QAbstractSlider::SliderPageStepSub
+                                                                             : QAbstractSlider::SliderPageStepAdd);
+    });
     // Holding Shift keeps every view where it is while lines arrive.
     qApp->installEventFilter(this);
 
@@ -118,6 +127,7 @@ MainWindow::~MainWindow() {
     if (m_client.output() && m_client.output()->frameState() == this)
         m_client.output()->setFrameState(nullptr);
     m_client.setShiftHeld({});
+    m_client.setOpenDocument({});
 }
 
 bool MainWindow::isInputLineEmpty() const {
@@ -132,7 +142,26 @@ bool MainWindow::isForeground() const {
     return isActiveWindow();
 }
 
+void MainWindow::openMultiLineSender(const QList<QByteArray>& lines) {
+    auto* dialog = new MultiLineDialog(m_client, lines, this);
+    dialog->open();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        // Tab keys and Ctrl+F4 belong to the window, whoever has the focus.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if ((key->key() == Qt::Key_Tab && mods == Qt::ControlModifier) ||
+            (key->key() == Qt::Key_Backtab && mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            m_windows.tabChanged(m_windows.neighbourTab(key->key() == Qt::Key_Tab));
+            return true;
+        }
+        if (key->key() == Qt::Key_F4 && mods == Qt::ControlModifier) {
+            m_windows.closeActiveTab();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Shift)

@@ -12,7 +12,7 @@ class MultiRowTabBar;
 class QAction;
 class QActionGroup;
 class QLabel;
-class QLineEdit;
+class InputLine;
 class QMenu;
 class QMessageBox;
 class QStackedWidget;
@@ -37,7 +37,9 @@ public:
     QLabel* statusPanel(int index) const { return m_statusPanels.at(index); }
     MultiRowTabBar* tabBar() const { return m_tabBar; }
     ConversationPage* page(int index) const;
-    QLineEdit* inputLine() const { return m_input; }
+    InputLine* inputLine() const { return m_input; }
+    // The "Multiline text" dialog for these lines (none: empty).
+    void openMultiLineSender(const QList<QByteArray>& lines);
 
     bool isInputLineEmpty() const override;
     bool isMinimizedToTray() const override;
@@ -79,7 +81,7 @@ private:
     WindowRegistry& m_windows;
     MultiRowTabBar* m_tabBar = nullptr;
     QStackedWidget* m_stack = nullptr;
-    QLineEdit* m_input = nullptr;
+    InputLine* m_input = nullptr;
     std::array<QLabel*, 5> m_statusPanels{};
     StatusSwatch* m_swatch = nullptr;
     QAction* m_multipage = nullptr;

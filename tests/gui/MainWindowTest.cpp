@@ -13,7 +13,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include "InputLine.h"
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>

@@ -3,6 +3,7 @@
 #include "app/ProgramFolder.h"
 #include "config/SettingsPaths.h"
 #include "config/SettingsStore.h"
+#include "input/CommandInterpreter.h"
 #include "irc/IrcConnection.h"
 #include "irc/LineDispatch.h"
 #include "irc/MessageHandler.h"
@@ -14,6 +15,7 @@
 #include "texttools/WireCharset.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSslSocket>
 
 Client::Client(QObject* parent)
@@ -81,7 +83,37 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         const MessageResult result = m_handler->formatEcho(line);
         return TMStr{result.windowName, result.displayLine};
     });
+    m_interpreter = std::make_unique<CommandInterpreter>(CommandServices{
+        m_settings,
+        *m_windows,
+        m_eventState,
+        m_history,
+        [this] { return m_connection->isConnected(); },
+        [this](int windowIndex, const QByteArray& line) { m_output->sendAndEcho(windowIndex, line); },
+        [this](const QByteArray& line) { quitWith(line); },
+        [this](const QByteArray& line) { return ConvertToWire(line, m_settings.encoding).size(); },
+        [this] { return m_connection->pingToken(); },
+        [this](int windowIndex) { m_windows->clearWindow(windowIndex); },
+        {}, // plug-ins are not loaded yet
+        [](const QString& program, const QStringList& arguments) {
+            QProcess::startDetached(program, arguments, QString());
+        },
+        [this](const QString& document) {
+            if (m_openDocument)
+                m_openDocument(document);
+        },
+        {},
+    });
     m_windows->createServerWindow(m_settings.serverHost());
+}
+
+void Client::quitWith(const QByteArray& line) {
+    // The user's own goodbye: no reconnection follows it.
+    m_connection->setQuitRequested(true);
+    m_connection->SendLine(line);
+    m_connection->setQuitting(true);
+    m_connection->QuitDisconnect();
+    m_connection->setQuitting(false);
 }
 
 void Client::dispatchServerLine(const QByteArray& wireLine) {

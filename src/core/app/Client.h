@@ -3,6 +3,7 @@
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "dcc/DccHost.h"
+#include "input/InputHistory.h"
 #include "irc/EventState.h"
 #include "notify/SoundEventPending.h"
 #include "plugins/PluginHost.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CommandInterpreter;
 class IrcConnection;
 class LineDispatch;
 class LogRegistry;
@@ -54,6 +56,11 @@ public:
     EventState& eventState() { return m_eventState; }
     LanguageTexts& language() { return m_language; }
     MessageHandler* handler() const { return m_handler.get(); }
+    CommandInterpreter* interpreter() const { return m_interpreter.get(); }
+    InputHistory& history() { return m_history; }
+    // How a document or address is opened on the desktop (/RUN of what is
+    // not a program); the window supplies it.
+    void setOpenDocument(std::function<void(const QString&)> open) { m_openDocument = std::move(open); }
     // Whether Shift is held right now; the window knows, the core asks.
     void setShiftHeld(std::function<bool()> shiftHeld) { m_shiftHeld = std::move(shiftHeld); }
     // The transfer dialogs take DCC messages; none until set.
@@ -82,6 +89,7 @@ private:
     void sendLine(const QByteArray& line);
     void printServerMessage(const QByteArray& text, bool failure);
     void leaveServer();
+    void quitWith(const QByteArray& line);
 
     Settings m_settings;
     QString m_settingsFile;
@@ -100,4 +108,7 @@ private:
     std::unique_ptr<OutputPipeline> m_output;
     std::unique_ptr<MessageHandler> m_handler;
     std::unique_ptr<LineDispatch> m_dispatch;
+    InputHistory m_history;
+    std::unique_ptr<CommandInterpreter> m_interpreter;
+    std::function<void(const QString&)> m_openDocument;
 };

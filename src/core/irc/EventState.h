@@ -35,6 +35,11 @@ struct EventState {
     qint64 resumePosition = 0;
     qint64 acceptPosition = 0;
 
+    // The first numeric of a connection was 433 (nick in use); a NICK the
+    // user sends then changes the own nick at once. Set by the numeric
+    // replies, kept until the program ends.
+    bool nickRejectedAtLogin = false;
+
     // An away nickname was asked for and the server has not confirmed a nick change yet.
     bool awayNickPending = false;
 

@@ -41,6 +41,13 @@ void WindowRegistry::setActiveIndex(int index) {
     emit activeChanged(index);
 }
 
+int WindowRegistry::neighbourTab(bool forward) const {
+    const int n = count();
+    if (n == 0)
+        return 0;
+    return (m_active + (forward ? 1 : n - 1)) % n;
+}
+
 void WindowRegistry::tabChanged(int index) {
     if (index < 0 || index >= m_windows.size())
         return;

@@ -61,6 +61,8 @@ public:
     int activeIndex() const { return m_active; }
     ConversationWindow* activeWindow() const { return window(m_active); }
     void setActiveIndex(int index);
+    // The tab after (or before) the active one, round the ends.
+    int neighbourTab(bool forward) const;
     // The user brought tab `index` to front.
     void tabChanged(int index);
     // A press on the tab strip that asks for more than bringing a tab to

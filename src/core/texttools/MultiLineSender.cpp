@@ -1,0 +1,96 @@
+#include "texttools/MultiLineSender.h"
+
+#include "dcc/DccMessage.h"
+#include "output/FormatParser.h"
+
+MultiLineSender::MultiLineSender(QList<QByteArray> pasted, std::function<void(const QByteArray&)> sendLine,
+                                 QObject* parent)
+    : QObject(parent), m_pasted(std::move(pasted)), m_lines(m_pasted), m_sendLine(std::move(sendLine)) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &MultiLineSender::sendNext);
+}
+
+QList<int> MultiLineSender::commandLines() const {
+    QList<int> out;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines.at(i).startsWith('/'))
+            out.append(i);
+    return out;
+}
+
+QByteArray MultiLineSender::statusText(const QByteArray& format) const {
+    qsizetype bytes = 0;
+    for (const QByteArray& line : m_lines)
+        bytes += line.size() + 2;
+    return DccMessage::fill(format, {QByteArray::number(m_lines.size()), QByteArray::number(bytes)});
+}
+
+void MultiLineSender::cutLeft(int column) {
+    for (QByteArray& line : m_lines)
+        line.remove(0, std::max(0, column));
+}
+
+void MultiLineSender::cutRight(int column) {
+    for (QByteArray& line : m_lines)
+        line.truncate(std::max(0, column));
+}
+
+void MultiLineSender::trimRight(int column, const QByteArray& prefix) {
+    if (column <= 0)
+        return;
+    // A prefix as long as the column would leave no room for text, and the
+    // breaking would never end: the parts then go without it.
+    const QByteArray partPrefix = prefix.size() < column ? prefix : QByteArray();
+    QList<QByteArray> out;
+    for (QByteArray line : m_lines) {
+        while (line.size() > column) {
+            out.append(line.left(column));
+            line = partPrefix + line.mid(column);
+        }
+        out.append(line);
+    }
+    m_lines = out;
+}
+
+void MultiLineSender::putIntoBrackets() {
+    for (QByteArray& line : m_lines)
+        line = '"' + line + '"';
+}
+
+void MultiLineSender::setSpeed(int speed) {
+    m_speed = std::clamp(speed, 0, kMaxSpeed);
+}
+
+void MultiLineSender::start() {
+    if (m_sending)
+        return;
+    m_sending = true;
+    m_next = 0;
+    m_timer.start(0);
+}
+
+void MultiLineSender::stop() {
+    if (!m_sending)
+        return;
+    m_sending = false;
+    m_timer.stop();
+    emit finished();
+}
+
+void MultiLineSender::sendNext() {
+    if (!m_sending)
+        return;
+    if (m_next >= m_lines.size()) {
+        stop();
+        return;
+    }
+    const QByteArray line = m_lines.at(m_next++);
+    if (m_sendLine)
+        m_sendLine(m_coloursDisabled ? FormatParser::strip(line) : line);
+    if (!m_sending) // the line ended the connection, or the sending
+        return;
+    if (m_next >= m_lines.size())
+        stop();
+    else
+        m_timer.start(pauseMs());
+}

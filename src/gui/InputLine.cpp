@@ -1,0 +1,155 @@
+#include "InputLine.h"
+
+#include "app/Client.h"
+#include "input/CommandInterpreter.h"
+#include "input/InputText.h"
+#include "irc/IrcConnection.h"
+#include "text/Cp1251.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+InputLine::InputLine(Client& client, QWidget* parent) : QLineEdit(parent), m_client(client) {
+    setObjectName(QStringLiteral("Memo2"));
+    // Long lines of IRC text are normal.
+    setMaxLength(32767);
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu5"));
+    QAction* undoItem = m_menu->addAction(QStringLiteral("Undo"), this, &QLineEdit::undo);
+    undoItem->setObjectName(QStringLiteral("Undo1"));
+    m_menu->addAction(QStringLiteral("Cut"), this, &QLineEdit::cut)->setObjectName(QStringLiteral("Cut1"));
+    m_menu->addAction(QStringLiteral("Copy"), this, &QLineEdit::copy)->setObjectName(QStringLiteral("Copy1"));
+    m_menu->addAction(QStringLiteral("Paste"), this, &InputLine::pasteFromClipboard)
+        ->setObjectName(QStringLiteral("Paste1"));
+    // Smileys come with their own issue; the item stays hidden until then.
+    QAction* smile = m_menu->addAction(QStringLiteral("Smile"));
+    smile->setObjectName(QStringLiteral("Smile1"));
+    smile->setVisible(false);
+    m_menu->addAction(QStringLiteral("Select All"), this, &QLineEdit::selectAll)
+        ->setObjectName(QStringLiteral("SelectAll1"));
+}
+
+QByteArray InputLine::bytes() const {
+    return Cp1251::fromUnicode(text());
+}
+
+void InputLine::setBytes(const QByteArray& text) {
+    setText(Cp1251::toUnicode(text));
+}
+
+void InputLine::insertAtCaret(const QByteArray& text) {
+    insert(Cp1251::toUnicode(text));
+}
+
+bool InputLine::isConnected() const {
+    return m_client.connection()->isConnected();
+}
+
+void InputLine::pasteFromClipboard() {
+    if (!hasFocus() && !m_menu->isVisible())
+        return;
+    pasteText(Cp1251::fromUnicode(QApplication::clipboard()->text()));
+}
+
+void InputLine::pasteText(const QByteArray& clipboard) {
+    if (!isConnected())
+        return;
+    const Settings& s = m_client.settings();
+    // Positions count characters; one character is one byte in the code page.
+    const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype length = hasSelectedText() ? selectedText().size() : 0;
+    const InputText::Paste paste =
+        InputText::paste(bytes(), start, length, clipboard, InputText::lineColourPrefix(s.foreColor, s.backColor));
+    switch (paste.kind) {
+    case InputText::Paste::Kind::SingleLine:
+        setBytes(paste.text);
+        setCursorPosition(int(paste.caret));
+        break;
+    case InputText::Paste::Kind::Lines:
+        clear();
+        emit multiLineRequested(paste.lines);
+        break;
+    case InputText::Paste::Kind::TooLong:
+        // What was typed stays; the user hears why nothing happened.
+        emit statusMessage(QStringLiteral("The pasted text is too long to send (more than %1 characters)")
+                               .arg(InputText::kPasteLimit));
+        break;
+    }
+}
+
+void InputLine::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool exactlyCtrl = mods == Qt::ControlModifier;
+    const int key = event->key();
+
+    if (key == Qt::Key_Escape) {
+        if (!text().isEmpty())
+            clear();
+        else if (m_client.settings().escMinimize)
+            emit minimizeRequested();
+        return;
+    }
+    if (key == Qt::Key_X && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        const bool selection = hasSelectedText();
+        const QByteArray all = bytes();
+        const qsizetype from = selection ? selectionStart() : 0;
+        const qsizetype length = selection ? selectedText().size() : all.size();
+        QByteArray swapped = all;
+        swapped.replace(from, length, InputText::swapKeyboardLayout(all.mid(from, length)));
+        setBytes(swapped);
+        end(false);
+        return;
+    }
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && (mods & Qt::ShiftModifier)) {
+        emit pageScrollRequested(key == Qt::Key_PageUp ? -1 : 1);
+        return;
+    }
+    if ((key == Qt::Key_V && exactlyCtrl) || (key == Qt::Key_Insert && mods == Qt::ShiftModifier)) {
+        pasteFromClipboard();
+        return;
+    }
+
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isConnected() && m_client.interpreter()->enter(bytes(), exactlyCtrl))
+            clear();
+        return;
+    }
+    if (key == Qt::Key_Up) {
+        if (isConnected()) {
+            if (const std::optional<QByteArray> line = m_client.history().recallPrevious()) {
+                setBytes(*line);
+                end(false);
+            }
+        }
+        return;
+    }
+    if (key == Qt::Key_Down) {
+        if (isConnected()) {
+            clear();
+            m_client.history().resetCursor();
+        }
+        return;
+    }
+    if (exactlyCtrl && (key == Qt::Key_B || key == Qt::Key_U || key == Qt::Key_R || key == Qt::Key_O)) {
+        if (isConnected()) {
+            const char code = key == Qt::Key_B ? '\x02' : key == Qt::Key_U ? '\x1F' : key == Qt::Key_R ? '\x16' : '\x0F';
+            insertAtCaret(QByteArray(1, code));
+        }
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void InputLine::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    emit multiLineRequested({});
+}
+
+void InputLine::contextMenuEvent(QContextMenuEvent* event) {
+    m_menu->popup(event->globalPos());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLineEdit>
+
+class Client;
+class QMenu;
+
+// The input line: turns keys, pastes and clicks into calls on the core's
+// interpreter and history. Text is Windows-1251 inside the program; the
+// widget holds it as Unicode.
+class InputLine : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit InputLine(Client& client, QWidget* parent = nullptr);
+
+    QByteArray bytes() const;
+    void setBytes(const QByteArray& text);
+    // Inserts at the caret over the selection, as a paste would (one undo step).
+    void insertAtCaret(const QByteArray& text);
+    // The paste of Ctrl+V, Shift+Insert and the context menu.
+    void pasteText(const QByteArray& clipboard);
+
+signals:
+    // Several lines were pasted, or the line was double-clicked (no lines).
+    void multiLineRequested(const QList<QByteArray>& lines);
+    // Shift+PageUp (-1) or Shift+PageDown (+1) for the active view.
+    void pageScrollRequested(int direction);
+    // Esc on an empty line with ESCMinimize on.
+    void minimizeRequested();
+    // A word for the status bar.
+    void statusMessage(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool isConnected() const;
+    void pasteFromClipboard();
+
+    Client& m_client;
+    QMenu* m_menu = nullptr;
+};
