@@ -85,8 +85,12 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
         const int index = CommandTemplates::match(line);
         if (index >= 0) {
             m_templateIndex = index;
-            const qsizetype blank = line.indexOf(' ');
-            line = '/' + CommandTemplates::ExpandTemplate(index, line.mid(blank + 1));
+            const QByteArray words = line.mid(line.indexOf(' ') + 1);
+            // A command that needs a parameter and got none would go out as
+            // a stray bare word ("/f " as "F").
+            if (Cp1251::trimmed(words).isEmpty() && CommandTemplates::help(index).startsWith('<'))
+                return true;
+            line = '/' + CommandTemplates::ExpandTemplate(index, words);
         }
     }
 
