@@ -51,8 +51,6 @@ bool InputLine::isConnected() const {
 }
 
 void InputLine::pasteFromClipboard() {
-    if (!hasFocus() && !m_menu->isVisible())
-        return;
     pasteText(Cp1251::fromUnicode(QApplication::clipboard()->text()));
 }
 
@@ -137,7 +135,10 @@ void InputLine::keyPressEvent(QKeyEvent* event) {
     }
     if (exactlyCtrl && (key == Qt::Key_B || key == Qt::Key_U || key == Qt::Key_R || key == Qt::Key_O)) {
         if (isConnected()) {
-            const char code = key == Qt::Key_B ? '\x02' : key == Qt::Key_U ? '\x1F' : key == Qt::Key_R ? '\x16' : '\x0F';
+            const char code = key == Qt::Key_B   ? '\x02'
+                              : key == Qt::Key_U ? '\x1F'
+                              : key == Qt::Key_R ? '\x16'
+                                                 : '\x0F';
             insertAtCaret(QByteArray(1, code));
         }
         return;

@@ -23,7 +23,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QDesktopServices>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -104,7 +103,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     m_client.setShiftHeld([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
     m_client.setOpenDocument([](const QString& document) { QDesktopServices::openUrl(QUrl::fromUserInput(document)); });
     connect(m_input, &InputLine::multiLineRequested, this, &MainWindow::openMultiLineSender);
-    connect(m_input, &InputLine::statusMessage, this, [this](const QString& text) { statusBar()->showMessage(text, 5000); });
+    connect(m_input, &InputLine::statusMessage, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 5000); });
     connect(m_input, &InputLine::pageScrollRequested, this, [this](int direction) {
         if (ConversationPage* active = page(m_windows.activeIndex()))
             active->view()->verticalScrollBar()->triggerAction(direction < 0 ? QAbstractSlider::SliderPageStepSub

@@ -149,10 +149,10 @@ void MultiLineDialog::editorChanged() {
     }
     m_editor->setExtraSelections(marks);
     m_commands->setVisible(!commands.isEmpty());
-    m_commands->setText(commands.isEmpty()
-                            ? QString()
-                            : QStringLiteral("%1 marked line(s) start with \"/\" and will run as commands")
-                                  .arg(commands.size()));
+    m_commands->setText(
+        commands.isEmpty()
+            ? QString()
+            : QStringLiteral("%1 marked line(s) start with \"/\" and will run as commands").arg(commands.size()));
 }
 
 void MultiLineDialog::fillTargets() {
@@ -199,8 +199,7 @@ void MultiLineDialog::closeEvent(QCloseEvent* event) {
 bool MultiLineDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & Qt::ControlModifier)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
             m_editor->moveCursor(QTextCursor::End);
             send();
             return true;

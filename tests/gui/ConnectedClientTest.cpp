@@ -2,6 +2,7 @@
 #include "ClientFolder.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
+#include "InputLine.h"
 #include "IrcPeer.h"
 #include "MainWindow.h"
 #include "MultiRowTabBar.h"
@@ -14,6 +15,8 @@
 #include "output/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextBlock>
@@ -39,6 +42,15 @@ protected:
     }
 
     QString serverText() const { return m_window->page(0)->view()->toPlainText(); }
+    // Types into the input line and presses Enter, as the user does.
+    void typeLine(const QString& line) {
+        for (const QChar c : line) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(m_window->inputLine(), &key);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(m_window->inputLine(), &enter);
+    }
 
     NgircdFixture m_server;
     std::unique_ptr<ClientFolder> m_dir;
@@ -102,7 +114,7 @@ QStringList shownNicks(NickListView* list) {
 
 TEST_F(ConnectedClientTest, ChannelLifeShowsInItsTabAndNickList) {
     ASSERT_TRUE(waitFor([this] { return serverText().contains(QStringLiteral("Welcome")); }, 15000));
-    m_client.connection()->SendLine("JOIN #test");
+    typeLine(QStringLiteral("/join #test"));
     ASSERT_TRUE(waitFor([this] { return m_window->tabBar()->count() == 2; }, 15000));
     EXPECT_EQ(m_window->tabBar()->tabText(1), QStringLiteral("#test"));
     EXPECT_EQ(m_window->tabBar()->currentIndex(), 1);
@@ -134,6 +146,11 @@ TEST_F(ConnectedClientTest, ChannelLifeShowsInItsTabAndNickList) {
               schemeColour(scheme, ColourClass::OtherText));
     EXPECT_EQ(lineColour(channel->view(), QStringLiteral("waves")).rgb() & 0xFFFFFF,
               schemeColour(scheme, ColourClass::Action));
+
+    // What the user types reaches the other user, and shows as our own line.
+    typeLine(QStringLiteral("hi peer"));
+    ASSERT_TRUE(peer.waitForLine("PRIVMSG #test :hi peer"));
+    EXPECT_TRUE(channel->view()->toPlainText().contains(QStringLiteral("<tester> hi peer")));
 
     ASSERT_TRUE(waitFor([this] { return m_window->tabBar()->count() == 3; }));
     EXPECT_EQ(m_window->tabBar()->tabText(2), QStringLiteral("peer"));

@@ -8,12 +8,12 @@
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
 
+#include "InputLine.h"
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include "InputLine.h"
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>

@@ -118,7 +118,11 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
         const QByteArray& target = m_services.windows.currentTarget();
         if (remainder.isEmpty() || target.isEmpty())
             return true;
-        finalStep("PRIVMSG " + target + " :\x01" "ACTION " + colourPrefixFor(remainder) + remainder + '\x01', false);
+        finalStep("PRIVMSG " + target +
+                      " :\x01"
+                      "ACTION " +
+                      colourPrefixFor(remainder) + remainder + '\x01',
+                  false);
         return true;
     }
     if (startsWithWord(line, "/CLEAR")) {
@@ -222,8 +226,10 @@ void CommandInterpreter::sendToTabs(const QByteArray& remainder, bool channels, 
         if (channels ? isChannelTab(windows, i) : isPrivateTab(windows, i))
             targets.append({i, windows.caption(i)});
     for (const auto& [index, caption] : targets) {
-        const QByteArray text =
-            action ? QByteArray("\x01" "ACTION " + prefix + remainder + '\x01') : QByteArray(prefix + remainder);
+        const QByteArray text = action ? QByteArray("\x01"
+                                                    "ACTION " +
+                                                    prefix + remainder + '\x01')
+                                       : QByteArray(prefix + remainder);
         sendMessage(index, "PRIVMSG " + caption + " :" + text);
     }
 }
@@ -257,9 +263,11 @@ void CommandInterpreter::sendMessage(int windowIndex, const QByteArray& line) {
         return;
     const bool message = startsWithWord(line, "PRIVMSG ") || startsWithWord(line, "NOTICE ");
     const qsizetype colon = line.indexOf(" :");
-    auto size = [this](const QByteArray& text) { return m_services.wireSize ? m_services.wireSize(text) : text.size(); };
-    const qsizetype room = kLineLimit - 2 -
-                           (1 + m_services.settings.nickname.size() + 1 + kUserLength + 1 + kHostLength + 1);
+    auto size = [this](const QByteArray& text) {
+        return m_services.wireSize ? m_services.wireSize(text) : text.size();
+    };
+    const qsizetype room =
+        kLineLimit - 2 - (1 + m_services.settings.nickname.size() + 1 + kUserLength + 1 + kHostLength + 1);
     if (!message || colon < 0 || size(line) <= room) {
         m_services.sendAndEcho(windowIndex, line);
         return;
@@ -271,8 +279,11 @@ void CommandInterpreter::sendMessage(int windowIndex, const QByteArray& line) {
     QByteArray head = line.left(colon + 2);
     QByteArray text = line.mid(colon + 2);
     QByteArray tail;
-    if (text.startsWith("\x01" "ACTION ") && text.endsWith('\x01') && text.size() > 9) {
-        head += "\x01" "ACTION ";
+    if (text.startsWith("\x01"
+                        "ACTION ") &&
+        text.endsWith('\x01') && text.size() > 9) {
+        head += "\x01"
+                "ACTION ";
         tail = "\x01";
         text = text.mid(8, text.size() - 9);
     }
@@ -330,8 +341,7 @@ void CommandInterpreter::runProgram(const QByteArray& text) {
     const QString program = Cp1251::toUnicode(file);
     // Never through a shell: the words are the program's arguments as they
     // stand. What is not a program is opened as a document or address.
-    const QString executable =
-        QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    const QString executable = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
     if (!executable.isEmpty() && QFileInfo(executable).isExecutable() && QFileInfo(executable).isFile()) {
         if (m_services.startProgram)
             m_services.startProgram(executable, arguments);

@@ -72,7 +72,8 @@ int CommandTemplates::match(const QByteArray& line) {
         return -1;
     for (int index = 0; index < kCount; ++index) {
         const QByteArray word = commandWord(index);
-        if (line.size() >= 1 + word.size() && Cp1251::equalsIgnoreCase(QByteArrayView(line).sliced(1, word.size()), word))
+        if (line.size() >= 1 + word.size() &&
+            Cp1251::equalsIgnoreCase(QByteArrayView(line).sliced(1, word.size()), word))
             return index;
     }
     return -1;

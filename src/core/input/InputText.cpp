@@ -22,7 +22,8 @@ struct LayoutRows {
 const LayoutRows& layoutRows() {
     static const LayoutRows rows{
         QByteArray("qwertyuiop[]asdfghjkl;'zxcvbnm,./QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?@#$^&"),
-        Cp1251::fromUnicode(QString::fromUtf8("йцукенгшщзхъфывапролджэячсмитьбю.ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,\"№;:?")),
+        Cp1251::fromUnicode(
+            QString::fromUtf8("йцукенгшщзхъфывапролджэячсмитьбю.ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,\"№;:?")),
     };
     return rows;
 }
@@ -51,8 +52,8 @@ QByteArray enteredLine(const QByteArray& text, const QByteArray& prefix) {
 
 QByteArray swapKeyboardLayout(const QByteArray& text) {
     const LayoutRows& rows = layoutRows();
-    const qsizetype ascii = std::count_if(text.cbegin(), text.cend(),
-                                          [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const qsizetype ascii =
+        std::count_if(text.cbegin(), text.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const bool toLatin = ascii < text.size() / 2;
     const QByteArray& from = toLatin ? rows.russian : rows.latin;
     const QByteArray& to = toLatin ? rows.latin : rows.russian;
@@ -96,8 +97,8 @@ Paste paste(const QByteArray& text, qsizetype selectionStart, qsizetype selectio
     if (lines.size() == 1) {
         result.text = lines.first();
         const qsizetype trimmed = Cp1251::trimmed(inserted).size();
-        result.caret = selectionStart + trimmed > 0 ? std::min(selectionStart + trimmed, result.text.size())
-                                                    : result.text.size();
+        result.caret =
+            selectionStart + trimmed > 0 ? std::min(selectionStart + trimmed, result.text.size()) : result.text.size();
         return result;
     }
     qsizetype total = 0;

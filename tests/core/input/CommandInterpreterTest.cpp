@@ -56,8 +56,12 @@ protected:
         [this](const QByteArray& line) { return ConvertToWire(line, settings.encoding).size(); },
         [] { return QByteArray("123456789"); },
         [this](int window) { cleared.append(window); },
-        [this](const QByteArray& name, bool on) { plugins.append({name, on}); },
-        [this](const QString& program, const QStringList& arguments) { programs.append({program, arguments}); },
+        [this](const QByteArray& name, bool on) {
+            plugins.append({name, on});
+        },
+        [this](const QString& program, const QStringList& arguments) {
+            programs.append({program, arguments});
+        },
         [this](const QString& document) { documents.append(document); },
         [this] { return clock; },
     }};
@@ -86,39 +90,35 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TypedLines,
     ::testing::Values(
         TypedCase{"PlainText", "hello there", {"PRIVMSG #chan :hello there"}},
-        TypedCase{"Join", "/join #a key", {"JOIN #a key"}},
-        TypedCase{"JoinTwo", "/join #a,#b", {"JOIN #a,#b"}},
+        TypedCase{"Join", "/join #a key", {"JOIN #a key"}}, TypedCase{"JoinTwo", "/join #a,#b", {"JOIN #a,#b"}},
         TypedCase{"Part", "/part #a", {"PART #a"}},
         TypedCase{"PartWithMessage", "/part #a bye now", {"PART #a :bye now"}},
         TypedCase{"Topic", "/topic #a new topic", {"TOPIC #a :new topic"}},
-        TypedCase{"Mode", "/mode #a +o bob", {"MODE #a +o bob"}},
-        TypedCase{"AwayWithoutBlank", "/away", {"away"}},
-        TypedCase{"AwayWithBlank", "/away ", {"AWAY"}},
-        TypedCase{"AwayWithText", "/away gone", {"AWAY :gone"}},
+        TypedCase{"Mode", "/mode #a +o bob", {"MODE #a +o bob"}}, TypedCase{"AwayWithoutBlank", "/away", {"away"}},
+        TypedCase{"AwayWithBlank", "/away ", {"AWAY"}}, TypedCase{"AwayWithText", "/away gone", {"AWAY :gone"}},
         TypedCase{"Kick", "/kick #a bob go away", {"KICK #a bob :go away"}},
         TypedCase{"Whois", "/whois bob", {"WHOIS bob"}},
-        TypedCase{"Finger", "/f bob", {"PRIVMSG bob :\x01" "FINGER\x01"}},
+        TypedCase{"Finger",
+                  "/f bob",
+                  {"PRIVMSG bob :\x01"
+                   "FINGER\x01"}},
         TypedCase{"Version", "/v bob", {"PRIVMSG bob :\x01VERSION\x01"}},
         TypedCase{"Ping", "/p bob", {"PRIVMSG bob :\x01PING 123456789\x01"}},
-        TypedCase{"Msg", "/msg bob hi there", {"PRIVMSG bob :hi there"}},
-        TypedCase{"Other", "/who #a", {"who #a"}},
-        TypedCase{"PartAll", "/partall now", {"JOIN 0"}},
-        TypedCase{"Raw", "/raw   PRIVMSG x :y", {"PRIVMSG x :y"}},
-        TypedCase{"Me", "/me waves", {"PRIVMSG #chan :\x01" "ACTION waves\x01"}},
-        TypedCase{"Query", "/query bob hi", {"PRIVMSG bob :hi"}},
-        TypedCase{"QueryOnlyOpens", "/query bob", {}},
+        TypedCase{"Msg", "/msg bob hi there", {"PRIVMSG bob :hi there"}}, TypedCase{"Other", "/who #a", {"who #a"}},
+        TypedCase{"PartAll", "/partall now", {"JOIN 0"}}, TypedCase{"Raw", "/raw   PRIVMSG x :y", {"PRIVMSG x :y"}},
+        TypedCase{"Me",
+                  "/me waves",
+                  {"PRIVMSG #chan :\x01"
+                   "ACTION waves\x01"}},
+        TypedCase{"Query", "/query bob hi", {"PRIVMSG bob :hi"}}, TypedCase{"QueryOnlyOpens", "/query bob", {}},
         TypedCase{"RunWithoutAllowRun", "/run xterm", {"run xterm"}},
         TypedCase{"Notice", "/notice bob hi", {"NOTICE bob :hi"}},
         TypedCase{"WholeCommandInAParameter", "/nick /quote x", {"x"}},
         // Nothing after the command word: nothing goes out.
-        TypedCase{"MsgWithoutText", "/msg quit", {}},
-        TypedCase{"MsgNickOnly", "/msg bob ", {}},
-        TypedCase{"MeWithoutText", "/me ", {}},
-        TypedCase{"CtcpWithoutNick", "/f ", {}},
-        TypedCase{"JoinWithoutChannel", "/join  ", {}},
-        TypedCase{"ListWithoutChannel", "/list ", {"LIST"}},
-        TypedCase{"RawWithoutLine", "/raw ", {}},
-        TypedCase{"OnlySlash", "/", {}},
+        TypedCase{"MsgWithoutText", "/msg quit", {}}, TypedCase{"MsgNickOnly", "/msg bob ", {}},
+        TypedCase{"MeWithoutText", "/me ", {}}, TypedCase{"CtcpWithoutNick", "/f ", {}},
+        TypedCase{"JoinWithoutChannel", "/join  ", {}}, TypedCase{"ListWithoutChannel", "/list ", {"LIST"}},
+        TypedCase{"RawWithoutLine", "/raw ", {}}, TypedCase{"OnlySlash", "/", {}},
         TypedCase{"AmeWithoutText", "/ame ", {}}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
@@ -157,10 +157,15 @@ TEST_F(Interpreter, NoticeModeColourAndHistory) {
     windows.setCurrentTarget("bob");
     EXPECT_EQ(typed("hi", true), QList<QByteArray>{"NOTICE bob :hi"});
     settings.foreColor = 4;
-    EXPECT_EQ(typed("/me waves"), QList<QByteArray>{"PRIVMSG bob :\x01" "ACTION \x03" "04waves\x01"});
-    EXPECT_EQ(typed("hi"), QList<QByteArray>{"PRIVMSG bob :\x03" "04hi"});
+    EXPECT_EQ(typed("/me waves"), QList<QByteArray>{"PRIVMSG bob :\x01"
+                                                    "ACTION \x03"
+                                                    "04waves\x01"});
+    EXPECT_EQ(typed("hi"), QList<QByteArray>{"PRIVMSG bob :\x03"
+                                             "04hi"});
     EXPECT_EQ(history.count(), 3);
-    EXPECT_EQ(history.at(2), "\x03" "04hi") << "kept as handed over, colour included";
+    EXPECT_EQ(history.at(2), "\x03"
+                             "04hi")
+        << "kept as handed over, colour included";
 
     // Lines the program runs itself are not remembered.
     interpreter.executeLine("/msg bob automatic");
@@ -190,8 +195,10 @@ TEST_F(Interpreter, ActionsAndMessagesToEveryTab) {
     windows.createWindow("bob");
     windows.createWindow("#b");
     windows.createChannelListWindow();
-    EXPECT_EQ(typed("/ame dances"), (QList<QByteArray>{"PRIVMSG #a :\x01" "ACTION dances\x01",
-                                                        "PRIVMSG #b :\x01" "ACTION dances\x01"}));
+    EXPECT_EQ(typed("/ame dances"), (QList<QByteArray>{"PRIVMSG #a :\x01"
+                                                       "ACTION dances\x01",
+                                                       "PRIVMSG #b :\x01"
+                                                       "ACTION dances\x01"}));
     EXPECT_EQ(sentWindows, (QList<int>{1, 3}));
     EXPECT_EQ(typed("/qmsg back soon"), QList<QByteArray>{"PRIVMSG bob :back soon"});
 }
@@ -259,7 +266,9 @@ TEST_F(Interpreter, LongMessagesAreSplitToFitTheWire) {
     const QList<QByteArray> actions = typed("/me " + text);
     ASSERT_GT(actions.size(), 1);
     for (const QByteArray& line : actions) {
-        EXPECT_TRUE(line.startsWith("PRIVMSG #chan :\x01" "ACTION ")) << line.left(40).constData();
+        EXPECT_TRUE(line.startsWith("PRIVMSG #chan :\x01"
+                                    "ACTION "))
+            << line.left(40).constData();
         EXPECT_TRUE(line.endsWith('\x01'));
     }
 }

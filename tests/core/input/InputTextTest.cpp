@@ -1,5 +1,5 @@
-#include "input/InputHistory.h"
 #include "input/InputText.h"
+#include "input/InputHistory.h"
 #include "text/Cp1251.h"
 
 #include <QString>
@@ -12,21 +12,28 @@ QByteArray cp(const char* utf8) {
 }
 
 TEST(InputText, LineColourPrefixAndEnter) {
-    EXPECT_EQ(InputText::lineColourPrefix(4, 1), "\x03" "04,01");
-    EXPECT_EQ(InputText::lineColourPrefix(4, -1), "\x03" "04");
-    EXPECT_EQ(InputText::lineColourPrefix(12, 15), "\x03" "12,15");
+    EXPECT_EQ(InputText::lineColourPrefix(4, 1), "\x03"
+                                                 "04,01");
+    EXPECT_EQ(InputText::lineColourPrefix(4, -1), "\x03"
+                                                  "04");
+    EXPECT_EQ(InputText::lineColourPrefix(12, 15), "\x03"
+                                                   "12,15");
     EXPECT_EQ(InputText::lineColourPrefix(-1, 5), "");
 
     struct Case {
         QByteArray typed;
         QByteArray handed;
     };
-    const QByteArray prefix = "\x03" "04,01";
+    const QByteArray prefix = "\x03"
+                              "04,01";
     const Case cases[] = {
         {"hello", prefix + "hello"},
         {"/join #a", "/join #a"},
         {"\x16reversed", "\x16reversed"},
-        {"\x03" "5own colour", "\x03" "5own colour"},
+        {"\x03"
+         "5own colour",
+         "\x03"
+         "5own colour"},
         {"a\r\nb", prefix + "ab"},
         {"\r\n", ""},
         {"", ""},
@@ -69,11 +76,19 @@ TEST(InputText, Paste) {
     EXPECT_EQ(p.text, "hello there");
 
     // Lines end at CR LF, LF or CR alike; NUL bytes go; every line gets the colour.
-    for (const QByteArray& clip : {QByteArray("a\r\nb\r\n/quit"), QByteArray("a\nb\n/quit\n"), QByteArray("a\rb\r/quit"),
-                                   QByteArray("a\nb\r\n/q\0uit", 11)}) {
-        p = InputText::paste("", 0, 0, clip, "\x03" "04");
+    for (const QByteArray& clip : {QByteArray("a\r\nb\r\n/quit"), QByteArray("a\nb\n/quit\n"),
+                                   QByteArray("a\rb\r/quit"), QByteArray("a\nb\r\n/q\0uit", 11)}) {
+        p = InputText::paste("", 0, 0, clip,
+                             "\x03"
+                             "04");
         EXPECT_EQ(p.kind, Kind::Lines) << clip.toHex().constData();
-        EXPECT_EQ(p.lines, (QList<QByteArray>{"\x03" "04a", "\x03" "04b", "\x03" "04/quit"})) << clip.toHex().constData();
+        EXPECT_EQ(p.lines, (QList<QByteArray>{"\x03"
+                                              "04a",
+                                              "\x03"
+                                              "04b",
+                                              "\x03"
+                                              "04/quit"}))
+            << clip.toHex().constData();
     }
 
     // Typed text after the caret follows the last pasted line.

@@ -1,0 +1,150 @@
+// The input line typed into like a user does, against a scripted server
+// that records every protocol line it receives.
+#include "ClientFolder.h"
+#include "FakeIrcServer.h"
+#include "InputLine.h"
+#include "MainWindow.h"
+#include "MultiLineDialog.h"
+#include "WaitFor.h"
+#include "app/Client.h"
+#include "irc/IrcConnection.h"
+#include "output/WindowRegistry.h"
+#include "texttools/MultiLineSender.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InputLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.listen());
+        m_dir = std::make_unique<ClientFolder>("[Main]\r\nNickname=tester\r\nFloodProtection=0\r\nReconnect=1\r\n"
+                                               "QuitMessage=see you\r\n[IRC-Servers]\r\nServerCount=1\r\nServer1=" +
+                                               m_server.entry() + "\r\n");
+        ASSERT_TRUE(m_dir->isValid());
+        m_dir->load(m_client);
+        m_window = std::make_unique<MainWindow>(m_client);
+        m_window->show();
+        QObject::connect(m_client.connection(), &IrcConnection::reconnectRequested, [this] { ++m_reconnects; });
+        m_client.connection()->connectOrDisconnect();
+        ASSERT_TRUE(m_server.waitForLines(2)); // NICK and USER
+        ASSERT_TRUE(waitFor([this] { return m_client.connection()->isSessionOpen(); }));
+        m_server.clearReceived();
+        input()->setFocus();
+    }
+
+    InputLine* input() const { return m_window->inputLine(); }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(input(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(input(), &up);
+    }
+    void type(const QString& text) {
+        for (const QChar c : text)
+            press(0, Qt::NoModifier, QString(c));
+    }
+    // Types the line, presses Enter and returns what the server got.
+    QList<QByteArray> send(const QString& line, int expectedLines = 1) {
+        m_server.clearReceived();
+        type(line);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(m_server.waitForLines(expectedLines)) << line.toStdString();
+        spinEventLoop(20);
+        return m_server.receivedLines();
+    }
+
+    FakeIrcServer m_server;
+    std::unique_ptr<ClientFolder> m_dir;
+    Client m_client;
+    std::unique_ptr<MainWindow> m_window;
+    int m_reconnects = 0;
+};
+
+TEST_F(InputLineTest, TypedLinesReachTheServer) {
+    EXPECT_EQ(send(QStringLiteral("/join #a")), QList<QByteArray>{"JOIN #a"});
+    EXPECT_EQ(m_client.windows()->currentTarget(), "#a");
+    EXPECT_TRUE(input()->text().isEmpty()) << "Enter empties the line";
+
+    EXPECT_EQ(send(QStringLiteral("hello")), QList<QByteArray>{"PRIVMSG #a :hello"});
+    EXPECT_EQ(send(QStringLiteral("/me waves")), QList<QByteArray>{"PRIVMSG #a :\x01" "ACTION waves\x01"});
+    EXPECT_EQ(send(QStringLiteral("/msg bob psst")), QList<QByteArray>{"PRIVMSG bob :psst"});
+    EXPECT_EQ(send(QStringLiteral("/part #a see you later")), QList<QByteArray>{"PART #a :see you later"});
+
+    // Up recalls, newest first.
+    press(Qt::Key_Up);
+    EXPECT_EQ(input()->text(), QStringLiteral("/part #a see you later"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(input()->text(), QStringLiteral("/msg bob psst"));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(input()->text().isEmpty());
+
+    // Ctrl+B puts the bold code at the caret.
+    m_server.clearReceived();
+    type(QStringLiteral("a"));
+    press(Qt::Key_B, Qt::ControlModifier);
+    type(QStringLiteral("b"));
+    EXPECT_EQ(input()->bytes(), "a\x02" "b");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(m_server.waitForLines(1));
+    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"PRIVMSG #a :a\x02" "b"});
+
+    // Ctrl+Enter sends a notice.
+    m_server.clearReceived();
+    type(QStringLiteral("quietly"));
+    press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(m_server.waitForLines(1));
+    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"NOTICE #a :quietly"});
+}
+
+TEST_F(InputLineTest, CyrillicGoesOutInTheWireCharacterSet) {
+    send(QStringLiteral("/join #a"));
+    const QString privet = QString::fromUtf8("привет");
+    m_client.settings().encoding = 0;
+    EXPECT_EQ(send(privet), QList<QByteArray>{"PRIVMSG #a :\xEF\xF0\xE8\xE2\xE5\xF2"});
+    m_client.settings().encoding = 5;
+    EXPECT_EQ(send(privet), QList<QByteArray>{"PRIVMSG #a :" + privet.toUtf8()});
+}
+
+TEST_F(InputLineTest, APastedTextOpensTheMultiLineSenderAndItsLinesGoInOrder) {
+    send(QStringLiteral("/join #a"));
+    QApplication::clipboard()->setText(QStringLiteral("first\nsecond\r\n/quit pasted"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    auto* dialog = m_window->findChild<MultiLineDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(input()->text().isEmpty());
+    EXPECT_EQ(dialog->sender().commandLines(), QList<int>{2}) << "the pasted command is marked";
+
+    // Not that one: the user takes the command out before sending.
+    dialog->editor()->setPlainText(QStringLiteral("first\nsecond\nthird"));
+    dialog->findChild<QSlider*>(QStringLiteral("TrackBar1"))->setValue(40);
+    m_server.clearReceived();
+    dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    ASSERT_TRUE(m_server.waitForLines(3));
+    EXPECT_EQ(m_server.receivedLines(),
+              (QList<QByteArray>{"PRIVMSG #a :first", "PRIVMSG #a :second", "PRIVMSG #a :third"}));
+    ASSERT_TRUE(waitFor([this] { return m_window->findChild<MultiLineDialog*>() == nullptr; }))
+        << "the dialog closes when all is sent";
+    press(Qt::Key_Up);
+    EXPECT_EQ(input()->text(), QStringLiteral("third")) << "sent lines are remembered";
+}
+
+TEST_F(InputLineTest, QuitWithAMessageEndsWithoutReconnecting) {
+    m_server.clearReceived();
+    type(QStringLiteral("/quit going home"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"QUIT :going home"});
+    ASSERT_TRUE(waitFor([this] { return !m_client.connection()->isConnected(); }));
+    spinEventLoop(100);
+    EXPECT_EQ(m_reconnects, 0);
+}
+
+} // namespace
