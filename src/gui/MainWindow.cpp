@@ -103,6 +103,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     m_client.setShiftHeld([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
     m_client.setOpenDocument([](const QString& document) { QDesktopServices::openUrl(QUrl::fromUserInput(document)); });
     connect(m_input, &InputLine::multiLineRequested, this, &MainWindow::openMultiLineSender);
+    // Minimizing to the tray arrives with the frame; until then Esc minimizes.
+    connect(m_input, &InputLine::minimizeRequested, this, &QWidget::showMinimized);
     connect(m_input, &InputLine::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 5000); });
     connect(m_input, &InputLine::pageScrollRequested, this, [this](int direction) {

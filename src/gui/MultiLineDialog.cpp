@@ -110,6 +110,7 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
         if (index > 0)
             windows.tabChanged(index);
     });
+    connect(m_speed, &QSlider::valueChanged, m_sender, &MultiLineSender::setSpeed);
     connect(m_sender, &MultiLineSender::finished, this, &QDialog::close);
     connect(m_client.connection(), &IrcConnection::disconnected, this, &QDialog::close);
 

@@ -122,6 +122,8 @@ TEST_F(InputLineTest, APastedTextOpensTheMultiLineSenderAndItsLinesGoInOrder) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(input()->text().isEmpty());
     EXPECT_EQ(dialog->sender().commandLines(), QList<int>{2}) << "the pasted command is marked";
+    if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty())
+        dialog->grab().save(folder + QStringLiteral("/multiline.png"));
 
     // Not that one: the user takes the command out before sending.
     dialog->editor()->setPlainText(QStringLiteral("first\nsecond\nthird"));
