@@ -32,6 +32,10 @@ HandlerHarness::HandlerHarness()
           [this] { return clock; },
           [this] { return shift; },
           [this](SoundEvent event) { played.append(event); },
+          [this] { ++registrations; },
+          [this](bool on) { listInProgress.append(on); },
+          &channelList,
+          [this](const QByteArray& line) { executed.append(line); },
       }) {
     settings.servers = {"irc.example:6667"};
     settings.activeServer = 0;

@@ -7,6 +7,7 @@
 #include "irc/MessageHandler.h"
 #include "irc/ServerSupport.h"
 #include "notify/SoundEventPending.h"
+#include "output/ChannelListModel.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginHost.h"
 
@@ -71,5 +72,9 @@ public:
     QDateTime clock = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     bool shift = false;
     QList<SoundEvent> played; // sounds played at once
+    int registrations = 0;
+    QList<bool> listInProgress;
+    ChannelListModel channelList;
+    QList<QByteArray> executed; // lines run as menu commands run them
     MessageHandler handler;
 };

@@ -4,9 +4,12 @@
 #include "config/SettingsPaths.h"
 #include "config/SettingsStore.h"
 #include "input/CommandInterpreter.h"
+#include "input/OnConnectActions.h"
+#include "input/StartupQueue.h"
 #include "irc/IrcConnection.h"
 #include "irc/LineDispatch.h"
 #include "irc/MessageHandler.h"
+#include "output/ChannelListModel.h"
 #include "output/ColourClass.h"
 #include "output/ColourTag.h"
 #include "output/LogRegistry.h"
@@ -20,7 +23,8 @@
 
 Client::Client(QObject* parent)
     : QObject(parent), m_windows(new WindowRegistry(m_settings, this)),
-      m_connection(new IrcConnection(m_settings, this)) {
+      m_connection(new IrcConnection(m_settings, this)), m_channelList(new ChannelListModel(this)),
+      m_startup(new StartupQueue(this)) {
     m_connection->setLineHandler([this](const QByteArray& line) { dispatchServerLine(line); });
     connect(m_connection, &IrcConnection::serverMessage, this,
             [this](const QByteArray& text, IrcConnection::MessageKind kind) {
@@ -30,6 +34,7 @@ Client::Client(QObject* parent)
             [this](int event) { m_sounds.request(static_cast<SoundEvent>(event)); });
     m_windows->setNickPrefixes(&m_connection->serverSupport().prefixes());
     connect(m_connection, &IrcConnection::disconnected, this, [this] {
+        m_startup->cancel();
         m_eventState.resetConnection();
         m_windows->closeAllButServer();
         m_windows->setCurrentTarget({});
@@ -72,6 +77,16 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         {},
         [this] { return m_shiftHeld && m_shiftHeld(); },
         {}, // sounds are not played yet
+        [this] { startOnConnectActions(); },
+        [this](bool on) {
+            m_connection->setReaderPriority(on ? IrcConnection::ReaderPriority::Lowest
+                                               : IrcConnection::ReaderPriority::Lower);
+        },
+        m_channelList,
+        [this](const QByteArray& line) {
+            if (m_interpreter)
+                m_interpreter->executeLine(line);
+        },
     });
     m_dispatch = std::make_unique<LineDispatch>(
         m_settings, *m_handler,
@@ -105,6 +120,21 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         {},
     });
     m_windows->createServerWindow(m_settings.serverHost());
+}
+
+void Client::startOnConnectActions() {
+    m_connection->setRegistrationPending(false);
+    OnConnectActions::Calls calls;
+    calls.sendLine = [this](const QByteArray& line) { sendLine(line); };
+    calls.runCommand = [this](const QByteArray& line) {
+        if (m_interpreter)
+            m_interpreter->interpret(line, CommandInterpreter::Source::Automatic);
+    };
+    calls.setCurrentTarget = [this](const QByteArray& target) { m_windows->setCurrentTarget(target); };
+    m_startup->cancel();
+    for (StartupQueue::Item& item : OnConnectActions::build(m_settings, calls))
+        m_startup->append(std::move(item));
+    m_startup->start();
 }
 
 void Client::quitWith(const QByteArray& line) {

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+class ChannelListModel;
 class CommandInterpreter;
+class StartupQueue;
 class IrcConnection;
 class LineDispatch;
 class LogRegistry;
@@ -57,6 +59,10 @@ public:
     LanguageTexts& language() { return m_language; }
     MessageHandler* handler() const { return m_handler.get(); }
     CommandInterpreter* interpreter() const { return m_interpreter.get(); }
+    // The rows of the channel-list tab.
+    ChannelListModel* channelList() const { return m_channelList; }
+    // The on-connect actions still to run.
+    StartupQueue* startupQueue() const { return m_startup; }
     InputHistory& history() { return m_history; }
     // How a document or address is opened on the desktop (/RUN of what is
     // not a program); the window supplies it.
@@ -90,6 +96,7 @@ private:
     void printServerMessage(const QByteArray& text, bool failure);
     void leaveServer();
     void quitWith(const QByteArray& line);
+    void startOnConnectActions();
 
     Settings m_settings;
     QString m_settingsFile;
@@ -104,6 +111,8 @@ private:
     std::function<bool()> m_shiftHeld;
     WindowRegistry* m_windows = nullptr;
     IrcConnection* m_connection = nullptr;
+    ChannelListModel* m_channelList = nullptr;
+    StartupQueue* m_startup = nullptr;
     std::unique_ptr<LogRegistry> m_logs;
     std::unique_ptr<OutputPipeline> m_output;
     std::unique_ptr<MessageHandler> m_handler;

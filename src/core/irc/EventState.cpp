@@ -9,4 +9,9 @@ void EventState::resetConnection() {
     lastNamesChannel.clear();
     namesResetPending = false;
     rejoins.clear();
+    registered = false;
+    firstNumericSeen = false;
+    nickRetries = 0;
+    listInProgress = false;
+    banByAddressPending = false;
 }

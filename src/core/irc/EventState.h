@@ -43,6 +43,20 @@ struct EventState {
     // An away nickname was asked for and the server has not confirmed a nick change yet.
     bool awayNickPending = false;
 
+    // Registration: the first numeric from 001 to 099 completes it, and the
+    // on-connect actions run then, once per connection. Nick refusals before
+    // that get a bracketed nick, a few times.
+    bool registered = false;
+    bool firstNumericSeen = false;
+    int nickRetries = 0;
+    // A channel list is arriving (321 … 323).
+    bool listInProgress = false;
+    // "Ban (address)": the WHOIS reply (311) for BanNick completes it.
+    bool banByAddressPending = false;
+    QByteArray banNick;
+    QByteArray banChannel;
+    bool banAlsoKick = false;
+
     // Automatic rejoins after a kick, by upper-case channel: their times in
     // milliseconds since the epoch.
     QHash<QByteArray, std::deque<qint64>> rejoins;

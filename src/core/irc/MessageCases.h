@@ -29,7 +29,13 @@ void pingCase(MessageContext& context, const IrcLine& line);
 // Lines in which no command word stands in command position.
 void lineWithoutCommandWord(MessageContext& context, const QByteArray& line);
 // A numeric reply: its number, its three characters as received, and the text after them.
-void numericReplyCase(MessageContext& context, int number, const QByteArray& code, const QByteArray& rest);
+// `hasTarget`: the reply names its target before any ":" text.
+void numericReplyCase(MessageContext& context, int number, const QByteArray& code, const QByteArray& rest,
+                      bool hasTarget = true);
+// The channel list: 321 (start), 322 (a channel), 323 (end).
+void channelListCase(MessageContext& context, int number, const QByteArray& text);
+// 332 and 333: a channel's topic and who set it; false when shown as an ordinary reply.
+bool topicReplyCase(MessageContext& context, int number, const QByteArray& text);
 // The welcome (001) names the nick the server registered us under.
 void takeRegisteredNick(MessageContext& context, const QByteArray& rest);
 // Names replies: 353 with its text after the own nick ("= #chan :@op +voice nick"), and 366.

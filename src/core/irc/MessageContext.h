@@ -43,6 +43,14 @@ struct MessageServices {
     std::function<bool()> shiftHeld;
     // Plays an event's sound at once, past the pending flags (the DCC offer's).
     std::function<void(SoundEvent)> playSoundNow;
+    // The server registered us: the on-connect actions may start.
+    std::function<void()> registrationCompleted;
+    // A channel list starts or ends arriving (the reader then yields more often).
+    std::function<void(bool)> setListInProgress;
+    // The rows of the channel-list tab; may be null.
+    class ChannelListModel* channelList = nullptr;
+    // A command line as the menu commands run it (the address ban).
+    std::function<void(const QByteArray&)> executeLine;
 };
 
 // What one case of the message handler may read or change while it handles
@@ -55,6 +63,7 @@ class MessageContext {
 public:
     MessageContext(MessageServices& services, MessageResult& result, bool echo);
 
+    MessageServices& services() { return m_services; }
     Settings& settings() { return m_services.settings; }
     const Settings& settings() const { return m_services.settings; }
     MessageResult& result() { return m_result; }

@@ -140,11 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The reply that a nick does not exist stays in the server window for now.
         NumericCase{"NoSuchNick", ":irc.example 401 me bob :No such nick", ":18:bob :No such nick", "bob :No such nick",
                     "401"},
-        // Nothing is sent for a refused nick on this path.
-        NumericCase{"NickInUse", ":irc.example 433 * me :Nickname is already in use",
-                    ":18:* me :Nickname is already in use", "* me :Nickname is already in use", "433"},
-        // The own nick is removed only in its exact case.
-        NumericCase{"OwnNickOtherCase", ":irc.example 002 ME :Your host", ":15:ME :Your host", "ME :Your host", "002"},
+        // The target goes by position, whatever it is.
+        NumericCase{"TargetInOtherCase", ":irc.example 002 ME :Your host", ":15:Your host", "Your host", "002"},
+        NumericCase{"TargetStar", ":irc.example 020 * :Please wait", ":15:Please wait", "Please wait", "020"},
         NumericCase{"ZeroIsNumeric", ":irc.example 000 me :zero", ":15:zero", "zero", "000"},
         // Numerics with no text show an empty tagged line.
         NumericCase{"NoText", ":irc.example 001", ":15:", "", "001"},

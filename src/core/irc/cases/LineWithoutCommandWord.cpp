@@ -29,7 +29,7 @@ void lineWithoutCommandWord(MessageContext& context, const QByteArray& line) {
     if (const std::optional<int> number = CommandWords::readCode(code)) {
         if (*number == 1 && hasTarget)
             takeRegisteredNick(context, rest);
-        numericReplyCase(context, *number, code, rest);
+        numericReplyCase(context, *number, code, rest, hasTarget);
         return;
     }
 

@@ -1,10 +1,16 @@
 #include "irc/MessageCases.h"
 
 #include "config/Settings.h"
+#include "irc/EventState.h"
 #include "irc/ServerSupport.h"
+#include "output/WindowRegistry.h"
 #include "text/Cp1251.h"
 
 namespace {
+
+constexpr int kNickRetries = 3;
+constexpr int kNickLength = 30;
+
 // 199 and 400 have no class of their own and are shown in the view's default colour.
 QByteArray tagForNumber(const MessageContext& context, int number) {
     using Entry = ColourClass;
@@ -18,6 +24,57 @@ QByteArray tagForNumber(const MessageContext& context, int number) {
         return context.colourTag(Entry::Code400AndUp);
     return {};
 }
+
+// The first numeric from 001 to 099 completes registration, whatever came
+// before it (a nick in use, say): the on-connect actions run then, once.
+void noteRegistration(MessageContext& context, int number) {
+    EventState& state = context.state();
+    if (!state.firstNumericSeen && number == 433)
+        state.nickRejectedAtLogin = true;
+    state.firstNumericSeen = true;
+    if (!state.registered && number >= 1 && number <= 99) {
+        state.registered = true;
+        if (context.services().registrationCompleted && !context.isEcho())
+            context.services().registrationCompleted();
+    }
+}
+
+// A refused nick before registration: try "[nick]" a few times. After it
+// the server keeps the nick it knows, and so do we.
+void answerRefusedNick(MessageContext& context) {
+    EventState& state = context.state();
+    if (state.registered || state.nickRetries >= kNickRetries)
+        return;
+    ++state.nickRetries;
+    const QByteArray nick = QByteArray('[' + context.settings().nickname + ']').left(kNickLength);
+    context.sendLine("NICK " + nick);
+    context.settings().nickname = nick;
+}
+
+// The WHOIS reply that completes a ban of a user's address.
+void whoisForBan(MessageContext& context, const QByteArray& text) {
+    EventState& state = context.state();
+    if (text.isEmpty() || !state.banByAddressPending)
+        return;
+    const QList<QByteArray> words = text.split(' ');
+    if (words.size() < 3 || !Cp1251::equalsIgnoreCase(words.at(0), state.banNick))
+        return;
+    const QByteArray host = words.at(2);
+    if (context.services().executeLine) {
+        context.services().executeLine("/MODE " + state.banChannel + " +b *!*@" + host);
+        if (state.banAlsoKick)
+            context.services().executeLine("/KICK " + state.banChannel + " " + state.banNick);
+    }
+    state.banByAddressPending = false;
+}
+
+// The end of a WHOIS, or "no such nick", for the nick a ban waits for.
+void endBanWait(MessageContext& context, const QByteArray& text) {
+    EventState& state = context.state();
+    if (state.banByAddressPending && Cp1251::equalsIgnoreCase(CaseText::firstWord(text), state.banNick))
+        state.banByAddressPending = false;
+}
+
 } // namespace
 
 // The nick may differ from the one we asked for: cut to the server's
@@ -29,20 +86,40 @@ void takeRegisteredNick(MessageContext& context, const QByteArray& rest) {
     context.settings().nickname = nick;
 }
 
-void numericReplyCase(MessageContext& context, int number, const QByteArray& code, const QByteArray& rest) {
-    QByteArray text = code + ' ' + rest;
-    text = Cp1251::trimmed(text.mid(text.indexOf(' ') + 1));
-    // The reply is addressed to us; our nick in front of it says nothing.
-    const QByteArray& ownNick = context.settings().nickname;
-    if (!ownNick.isEmpty() && text.startsWith(ownNick) && text.contains(' '))
-        text.remove(0, text.indexOf(' ') + 1);
+void numericReplyCase(MessageContext& context, int number, const QByteArray& /*code*/, const QByteArray& rest,
+                      bool hasTarget) {
+    noteRegistration(context, number);
+
+    // The reply is addressed to us: its first word, whatever it is ("*"
+    // before registration), is the target and says nothing.
+    QByteArray text = Cp1251::trimmed(rest);
+    if (hasTarget && text.contains(' '))
+        text = Cp1251::trimmed(text.mid(text.indexOf(' ') + 1));
     if (text.startsWith(':'))
         text.remove(0, 1);
 
+    const QByteArray& ownNick = context.settings().nickname;
     context.handToPlugins(text, {}, {}, QByteArray::number(number).rightJustified(3, '0'), ownNick, ownNick);
+    MessageResult& result = context.result();
     switch (number) {
     case 5:
         context.support().read005(text);
+        break;
+    case 311:
+        whoisForBan(context, text);
+        break;
+    case 318:
+        endBanWait(context, text);
+        break;
+    case 321:
+    case 322:
+    case 323:
+        channelListCase(context, number, text);
+        return;
+    case 332:
+    case 333:
+        if (topicReplyCase(context, number, text))
+            return;
         break;
     case 353:
         namesReplyCase(context, text);
@@ -50,8 +127,17 @@ void numericReplyCase(MessageContext& context, int number, const QByteArray& cod
     case 366:
         endOfNamesCase(context);
         return;
+    case 401:
+        endBanWait(context, text);
+        result.windowName = context.windows().caption(context.windows().activeIndex());
+        break;
+    case 432:
+    case 433:
+    case 437:
+        answerRefusedNick(context);
+        break;
     default:
         break;
     }
-    context.result().displayLine = tagForNumber(context, number) + text;
+    result.displayLine = tagForNumber(context, number) + text;
 }

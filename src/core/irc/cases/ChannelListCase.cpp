@@ -1,0 +1,95 @@
+#include "irc/MessageCases.h"
+
+#include "config/Settings.h"
+#include "irc/EventState.h"
+#include "output/ChannelListModel.h"
+#include "output/WindowRegistry.h"
+#include "text/Cp1251.h"
+
+using namespace CaseText;
+
+namespace {
+
+// "#chan 12 :topic" → channel, users, topic; missing parts stay empty.
+ChannelListRow listRow(const QByteArray& text) {
+    ChannelListRow row;
+    const qsizetype blank = text.indexOf(' ');
+    row.channel = blank < 0 ? text : text.left(blank);
+    if (blank < 0)
+        return row;
+    const QByteArray rest = text.mid(blank + 1);
+    const qsizetype second = rest.indexOf(' ');
+    if (second < 0) {
+        row.users = rest;
+        return row;
+    }
+    row.users = rest.left(second);
+    row.topic = withoutColon(Cp1251::trimmed(rest.mid(second + 1)));
+    return row;
+}
+
+void setListInProgress(MessageContext& context, bool on) {
+    context.state().listInProgress = on;
+    if (context.services().setListInProgress)
+        context.services().setListInProgress(on);
+}
+
+} // namespace
+
+void channelListCase(MessageContext& context, int number, const QByteArray& text) {
+    MessageResult& result = context.result();
+    WindowRegistry& windows = context.windows();
+    ChannelListModel* model = context.services().channelList;
+    const QByteArray tag = context.colourTag(ColourClass::Code300To399);
+
+    if (!context.settings().tabbed) {
+        // The list as text in the server window.
+        if (number == 321) {
+            setListInProgress(context, true);
+            result.displayLine =
+                tag + "* " +
+                context.text(14, "Channel list (point to the channel name and press CTRL+Right Mouse Button to "
+                                 "popup menu):");
+        } else if (number == 322) {
+            const ChannelListRow row = listRow(text);
+            QByteArray shown = tag + "* ";
+            if (text.contains(' '))
+                shown += row.channel + ' ';
+            if (afterFirstWord(text).contains(' '))
+                shown += '(' + row.users + ") ";
+            if (!row.topic.isEmpty())
+                shown += "- " + row.topic;
+            result.displayLine = shown;
+        } else {
+            setListInProgress(context, false);
+            result.displayLine = tag + "* " + context.text(15, "End of channel list");
+        }
+        return;
+    }
+
+    // Multipage Mode: the rows go to the channel-list tab; nothing is shown in a view.
+    const int existing = windows.findWindow(windows.channelListCaption());
+    if (number == 321) {
+        if (existing > 0) {
+            windows.setTabMark(existing, TabMarkListLoading);
+            windows.setActiveIndex(existing);
+        } else {
+            windows.setActiveIndex(windows.createChannelListWindow());
+        }
+        if (model)
+            model->clear();
+        setListInProgress(context, true);
+        return;
+    }
+    if (number == 322) {
+        // Rows without a list tab have nowhere to go.
+        if (!text.isEmpty() && model && existing > 0)
+            model->append(listRow(text));
+        return;
+    }
+    if (model)
+        model->flush();
+    setListInProgress(context, false);
+    if (existing > 0)
+        windows.setTabMark(existing, TabMarkListComplete);
+}
