@@ -1,5 +1,6 @@
 #include "ConversationPage.h"
 
+#include "ChannelListView.h"
 #include "ConversationView.h"
 #include "NickListView.h"
 #include "config/FontStyleString.h"
@@ -42,6 +43,12 @@ ConversationPage::ConversationPage(ConversationWindow* window, Settings& setting
     connect(window, &ConversationWindow::scrollToEndRequested, m_view, &ConversationView::scrollToEnd);
 }
 
+void ConversationPage::showChannelList(ChannelListView* list) {
+    m_channelList = list;
+    m_view->hide();
+    layout()->addWidget(list);
+}
+
 QFont ConversationPage::settingsFont(const Settings& settings) {
     QFont font(Cp1251::toUnicode(settings.fName));
     font.setStyleHint(QFont::Monospace);
@@ -56,6 +63,8 @@ QFont ConversationPage::settingsFont(const Settings& settings) {
 }
 
 void ConversationPage::applyScheme(const Settings& settings) {
+    if (m_channelList)
+        m_channelList->applyScheme(settings);
     const QFont font = settingsFont(settings);
     m_view->setFont(font);
     if (m_nickList)

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QWidget>
 
+class ChannelListView;
 class ConversationView;
 class ConversationWindow;
 class NickListView;
@@ -19,6 +20,9 @@ public:
     ConversationWindow* window() const { return m_window; }
     ConversationView* view() const { return m_view; }
     NickListView* nickListView() const { return m_nickList; }
+    // The channel-list tab shows its grid instead of the text view.
+    void showChannelList(ChannelListView* list);
+    ChannelListView* channelListView() const { return m_channelList; }
     void applyScheme(const Settings& settings);
     // The text font of the settings (FName, FSize, FStyle), falling back to
     // a fixed-pitch face when the named one is missing.
@@ -33,4 +37,5 @@ private:
     ConversationView* m_view = nullptr;
     NickListView* m_nickList = nullptr;
     QSplitter* m_splitter = nullptr;
+    ChannelListView* m_channelList = nullptr;
 };

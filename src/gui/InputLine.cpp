@@ -46,6 +46,17 @@ void InputLine::insertAtCaret(const QByteArray& text) {
     insert(Cp1251::toUnicode(text));
 }
 
+qsizetype InputLine::bytePosition(int position) const {
+    // A character the code page lacks (an emoji: two units here) is one byte there.
+    return Cp1251::fromUnicode(text().left(position)).size();
+}
+
+void InputLine::replaceAll(const QByteArray& text) {
+    // As an edit, so Undo can take it back.
+    selectAll();
+    insert(Cp1251::toUnicode(text));
+}
+
 bool InputLine::isConnected() const {
     return m_client.connection()->isConnected();
 }
@@ -58,14 +69,14 @@ void InputLine::pasteText(const QByteArray& clipboard) {
     if (!isConnected())
         return;
     const Settings& s = m_client.settings();
-    // Positions count characters; one character is one byte in the code page.
-    const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const qsizetype length = hasSelectedText() ? selectedText().size() : 0;
+    const qsizetype start = bytePosition(hasSelectedText() ? selectionStart() : cursorPosition());
+    const qsizetype length =
+        hasSelectedText() ? bytePosition(selectionStart() + int(selectedText().size())) - start : 0;
     const InputText::Paste paste =
         InputText::paste(bytes(), start, length, clipboard, InputText::lineColourPrefix(s.foreColor, s.backColor));
     switch (paste.kind) {
     case InputText::Paste::Kind::SingleLine:
-        setBytes(paste.text);
+        replaceAll(paste.text);
         setCursorPosition(int(paste.caret));
         break;
     case InputText::Paste::Kind::Lines:
@@ -95,11 +106,12 @@ void InputLine::keyPressEvent(QKeyEvent* event) {
     if (key == Qt::Key_X && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
         const bool selection = hasSelectedText();
         const QByteArray all = bytes();
-        const qsizetype from = selection ? selectionStart() : 0;
-        const qsizetype length = selection ? selectedText().size() : all.size();
+        const qsizetype from = selection ? bytePosition(selectionStart()) : 0;
+        const qsizetype length =
+            selection ? bytePosition(selectionStart() + int(selectedText().size())) - from : all.size();
         QByteArray swapped = all;
         swapped.replace(from, length, InputText::swapKeyboardLayout(all.mid(from, length)));
-        setBytes(swapped);
+        replaceAll(swapped);
         end(false);
         return;
     }
@@ -112,6 +124,10 @@ void InputLine::keyPressEvent(QKeyEvent* event) {
         return;
     }
 
+    // The colour picker's key; until it comes the key must not fall to the
+    // text box's own "delete to the end of the line".
+    if (key == Qt::Key_K && (exactlyCtrl || mods == Qt::AltModifier))
+        return;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (isConnected() && m_client.interpreter()->enter(bytes(), exactlyCtrl))
             clear();

@@ -38,6 +38,8 @@ protected:
 
 private:
     bool isConnected() const;
+    qsizetype bytePosition(int position) const;
+    void replaceAll(const QByteArray& text);
     void pasteFromClipboard();
 
     Client& m_client;

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ChannelListView.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
 #include "InputLine.h"
@@ -8,6 +9,7 @@
 #include "NickListView.h"
 #include "StatusSwatch.h"
 #include "app/Client.h"
+#include "input/CommandInterpreter.h"
 #include "irc/IrcConnection.h"
 #include "output/ColourClass.h"
 #include "output/OutputPipeline.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -101,7 +104,10 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
 
     m_client.output()->setFrameState(this);
     m_client.setShiftHeld([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
-    m_client.setOpenDocument([](const QString& document) { QDesktopServices::openUrl(QUrl::fromUserInput(document)); });
+    m_client.setOpenDocument([](const QString& document) {
+        QDesktopServices::openUrl(QFileInfo(document).isAbsolute() ? QUrl::fromLocalFile(document)
+                                                                   : QUrl::fromUserInput(document));
+    });
     connect(m_input, &InputLine::multiLineRequested, this, &MainWindow::openMultiLineSender);
     // Minimizing to the tray arrives with the frame; until then Esc minimizes.
     connect(m_input, &InputLine::minimizeRequested, this, &QWidget::showMinimized);
@@ -295,6 +301,12 @@ void MainWindow::createStatusBar() {
 void MainWindow::addPage(int index) {
     ConversationWindow* window = m_windows.window(index);
     auto* page = new ConversationPage(window, m_client.settings(), m_stack);
+    if (m_windows.kind(index) == WindowKind::ChannelListWindow) {
+        auto* list = new ChannelListView(m_client.channelList(), m_client.settings(), page);
+        connect(list, &ChannelListView::joinRequested, this,
+                [this](const QByteArray& channel) { m_client.interpreter()->executeLine("/JOIN " + channel); });
+        page->showChannelList(list);
+    }
     connect(page, &ConversationPage::nickListWidthChanged, this,
             [this](int width) { m_client.settings().usersWidth = width; });
     if (NickListView* list = page->nickListView()) {

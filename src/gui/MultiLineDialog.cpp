@@ -26,6 +26,7 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
     setObjectName(QStringLiteral("MultiLineText"));
     setWindowTitle(QStringLiteral("Multiline text"));
     setWindowModality(Qt::ApplicationModal);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(500, 277);
 
@@ -106,9 +107,12 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
         if (m_filling || row < 0)
             return;
         WindowRegistry& windows = *m_client.windows();
-        const int index = windows.findWindow(Cp1251::fromUnicode(m_target->itemText(row)));
-        if (index > 0)
+        const QByteArray caption = Cp1251::fromUnicode(m_target->itemText(row));
+        const int index = windows.findWindow(caption);
+        if (index > 0) {
             windows.tabChanged(index);
+            windows.setCurrentTarget(caption);
+        }
     });
     connect(m_speed, &QSlider::valueChanged, m_sender, &MultiLineSender::setSpeed);
     connect(m_sender, &MultiLineSender::finished, this, &QDialog::close);
@@ -125,6 +129,9 @@ QList<QByteArray> MultiLineDialog::editorLines() const {
     QList<QByteArray> lines;
     for (QTextBlock block = m_editor->document()->begin(); block.isValid(); block = block.next())
         lines.append(Cp1251::fromUnicode(block.text()));
+    // A line break at the very end starts no line of its own.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     return lines;
 }
 

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +138,39 @@ TEST_F(InputLineTest, APastedTextOpensTheMultiLineSenderAndItsLinesGoInOrder) {
         << "the dialog closes when all is sent";
     press(Qt::Key_Up);
     EXPECT_EQ(input()->text(), QStringLiteral("third")) << "sent lines are remembered";
+}
+
+TEST_F(InputLineTest, PastesAndLayoutSwapsAreEditsThatUndoAndKeepTheirPlace) {
+    type(QStringLiteral("xyz"));
+    input()->setCursorPosition(2);
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(input()->text(), QStringLiteral("xyabcz"));
+    EXPECT_EQ(input()->cursorPosition(), 5);
+    input()->undo();
+    EXPECT_EQ(input()->text(), QStringLiteral("xyz"));
+
+    // A character the code page lacks takes two places in the widget and one in the line.
+    input()->setText(QString::fromUtf8("\xF0\x9F\x98\x80 ghbdtn"));
+    input()->setSelection(3, 6);
+    press(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(input()->text(), QString::fromUtf8("? привет"));
+}
+
+TEST_F(InputLineTest, ClosingTheSenderWhileItsQuitWaitsIsSafe) {
+    send(QStringLiteral("/join #a"));
+    m_window->openMultiLineSender({"/quit from the sender", "never sent"});
+    auto* dialog = m_window->findChild<MultiLineDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QSlider*>(QStringLiteral("TrackBar1"))->setValue(40);
+    // The QUIT waits for the server's answer; meanwhile the user closes the dialog.
+    QTimer::singleShot(300, dialog, &QDialog::close);
+    m_server.clearReceived();
+    dialog->send();
+    ASSERT_TRUE(waitFor([this] { return !m_client.connection()->isConnected(); }, 8000));
+    spinEventLoop(100);
+    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"QUIT :from the sender"});
+    EXPECT_EQ(m_window->findChild<MultiLineDialog*>(), nullptr);
 }
 
 TEST_F(InputLineTest, QuitWithAMessageEndsWithoutReconnecting) {

@@ -15,6 +15,17 @@
 
 namespace {
 
+// Blanks only: formatting codes at the ends of a line are text.
+QByteArray withoutBlanks(const QByteArray& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == ' ')
+        ++from;
+    while (to > from && text.at(to - 1) == ' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
 bool startsWithWord(const QByteArray& line, QByteArrayView word) {
     return line.size() >= word.size() && Cp1251::equalsIgnoreCase(QByteArrayView(line).first(word.size()), word);
 }
@@ -54,6 +65,8 @@ bool CommandInterpreter::enter(const QByteArray& text, bool ctrlOnly) {
 }
 
 void CommandInterpreter::executeLine(const QByteArray& line) {
+    if (!m_services.isConnected || !m_services.isConnected())
+        return;
     m_noticeMode = false;
     const Settings& s = m_services.settings;
     const QByteArray entered = InputText::enteredLine(line, InputText::lineColourPrefix(s.foreColor, s.backColor));
@@ -144,7 +157,7 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
         return true;
     }
     if (startsWithWord(line, "/RAW ") || startsWithWord(line, "/QUOTE ")) {
-        const QByteArray raw = Cp1251::trimmedLeft(remainderOf(startsWithWord(line, "/RAW ") ? "/RAW " : "/QUOTE "));
+        const QByteArray raw = withoutBlanks(remainderOf(startsWithWord(line, "/RAW ") ? "/RAW " : "/QUOTE "));
         if (!raw.isEmpty())
             finalStep(raw, false);
         return true;
@@ -321,11 +334,15 @@ void CommandInterpreter::runProgram(const QByteArray& text) {
     // A quoted file name may hold blanks: it runs to the first word that
     // ends in a quote.
     qsizetype fileWords = 1;
+    qsizetype firstParameter = 1;
     if (words.first().startsWith('"')) {
+        // No closing quote: the file takes every word, and the parameters
+        // are still the words after the first.
         fileWords = words.size();
         for (qsizetype i = 0; i < words.size(); ++i) {
             if (words.at(i).endsWith('"') && (i > 0 || words.at(i).size() > 1)) {
                 fileWords = i + 1;
+                firstParameter = fileWords;
                 break;
             }
         }
@@ -336,7 +353,7 @@ void CommandInterpreter::runProgram(const QByteArray& text) {
     if (file.endsWith('"'))
         file.chop(1);
     QStringList arguments;
-    for (const QByteArray& word : words.mid(fileWords))
+    for (const QByteArray& word : words.mid(firstParameter))
         arguments.append(Cp1251::toUnicode(word));
     const QString program = Cp1251::toUnicode(file);
     // Never through a shell: the words are the program's arguments as they
@@ -346,6 +363,8 @@ void CommandInterpreter::runProgram(const QByteArray& text) {
         if (m_services.startProgram)
             m_services.startProgram(executable, arguments);
     } else if (m_services.openDocument) {
-        m_services.openDocument(program);
+        // A file that is there is opened as that file, not guessed at as an address.
+        const QFileInfo file(program);
+        m_services.openDocument(file.exists() ? file.absoluteFilePath() : program);
     }
 }

@@ -105,5 +105,12 @@ QByteArray CommandTemplates::ExpandTemplate(int index, const QByteArray& text) {
     const qsizetype colon = work.indexOf(':');
     if (colon >= 0 && colon == work.size() - 1)
         work.chop(1);
-    return Cp1251::trimmed(work);
+    // Blanks only: a formatting code at the end is part of the text.
+    qsizetype first = 0;
+    qsizetype end = work.size();
+    while (first < end && work.at(first) == ' ')
+        ++first;
+    while (end > first && work.at(end - 1) == ' ')
+        --end;
+    return work.mid(first, end - first);
 }

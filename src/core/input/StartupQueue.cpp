@@ -1,5 +1,7 @@
 #include "input/StartupQueue.h"
 
+#include <QPointer>
+
 StartupQueue::StartupQueue(QObject* parent) : QObject(parent) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &StartupQueue::runNext);
@@ -24,9 +26,12 @@ void StartupQueue::runNext() {
     // what an item does (a line that ends the connection).
     while (!m_items.isEmpty()) {
         const Item item = m_items.takeFirst();
+        const QPointer<StartupQueue> self(this);
         m_running = true;
         if (item.action)
             item.action();
+        if (!self)
+            return;
         m_running = false;
         if (item.pauseAfterMs > 0 && !m_items.isEmpty()) {
             m_timer.start(item.pauseAfterMs);

@@ -3,6 +3,8 @@
 #include "dcc/DccMessage.h"
 #include "output/FormatParser.h"
 
+#include <QPointer>
+
 MultiLineSender::MultiLineSender(QList<QByteArray> pasted, std::function<void(const QByteArray&)> sendLine,
                                  QObject* parent)
     : QObject(parent), m_pasted(std::move(pasted)), m_lines(m_pasted), m_sendLine(std::move(sendLine)) {
@@ -85,9 +87,12 @@ void MultiLineSender::sendNext() {
         return;
     }
     const QByteArray line = m_lines.at(m_next++);
+    // A line may wait for the server (a QUIT) while the dialog, and this
+    // sender with it, goes away.
+    const QPointer<MultiLineSender> self(this);
     if (m_sendLine)
         m_sendLine(m_coloursDisabled ? FormatParser::strip(line) : line);
-    if (!m_sending) // the line ended the connection, or the sending
+    if (!self || !m_sending) // the line ended the connection, or the sending
         return;
     if (m_next >= m_lines.size())
         stop();

@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"Topic", "/topic #a new topic", {"TOPIC #a :new topic"}},
         TypedCase{"Mode", "/mode #a +o bob", {"MODE #a +o bob"}}, TypedCase{"AwayWithoutBlank", "/away", {"away"}},
         TypedCase{"AwayWithBlank", "/away ", {"AWAY"}}, TypedCase{"AwayWithText", "/away gone", {"AWAY :gone"}},
+        TypedCase{"CodesAtTheEndStay", "/away gone\x0F", {"AWAY :gone\x0F"}},
+        TypedCase{"RawKeepsALeadingCode", "/raw \x02PRIVMSG", {"\x02PRIVMSG"}},
         TypedCase{"Kick", "/kick #a bob go away", {"KICK #a bob :go away"}},
         TypedCase{"Whois", "/whois bob", {"WHOIS bob"}},
         TypedCase{"Finger",
