@@ -7,12 +7,15 @@
 #include "NgircdFixture.h"
 #include "WaitFor.h"
 #include "app/Client.h"
+#include "input/CommandInterpreter.h"
 #include "irc/IrcConnection.h"
+#include "output/ChannelListModel.h"
 #include "output/WindowRegistry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,4 +156,64 @@ TEST(ClientAgainstServer, ChannelLifeReachesWindowsListsAndLogs) {
     EXPECT_EQ(windows.count(), 1);
 }
 
+TEST(ClientAgainstServer, OnConnectActionsJoinRunCommandsAndListChannels) {
+    NgircdFixture server;
+    ASSERT_TRUE(server.start({})) << server.errorText().toStdString();
+    IrcPeer peer("peer");
+    ASSERT_TRUE(peer.connectTo(server.port()));
+    peer.send("JOIN #three");
+    ASSERT_TRUE(peer.waitForLine("366 peer #three"));
+    peer.send("TOPIC #three :the peer's \x02topic");
+    ASSERT_TRUE(peer.waitForLine("TOPIC #three"));
+
+    ClientFolder folder("[Main]\r\nNickname=tester\r\n[IRC-Servers]\r\nServerCount=1\r\nServer1=127.0.0.1:" +
+                        QByteArray::number(server.port()) + "\r\n");
+    ASSERT_TRUE(folder.isValid());
+    Client client;
+    folder.load(client);
+    Settings& s = client.settings();
+    s.autoJoin = true;
+    s.channels = {"#one", "#two", "#three"};
+    s.hotChannels = {0, 2};
+    s.autoexec = {"/msg peer first%DELAY%%delay%", "//a note to self", "/msg peer second"};
+    ScreenRecorder screen(*client.windows());
+    WindowRegistry& windows = *client.windows();
+
+    client.connection()->connectOrDisconnect();
+    // The hot channels: the first one last, so it ends up addressed.
+    ASSERT_TRUE(screen.shows("#three", "joins #three")) << server.log().toStdString();
+    ASSERT_TRUE(screen.shows("#one", "joins #one"));
+    EXPECT_LT(windows.findWindow("#three"), windows.findWindow("#one"));
+    EXPECT_EQ(windows.currentTarget(), "#one");
+    EXPECT_LT(windows.findWindow("#two"), 0);
+    // The topic of a channel joined shows in that channel.
+    ASSERT_TRUE(screen.shows("#three", "* Topic #three: the peer's topic"));
+    ASSERT_TRUE(screen.shows("#three", "* Set by peer"));
+
+    // Then the start-up commands, in order, the note skipped.
+    ASSERT_TRUE(peer.waitForLine("PRIVMSG peer :second"));
+    qsizetype first = -1;
+    qsizetype second = -1;
+    for (qsizetype i = 0; i < peer.lines().size(); ++i) {
+        if (peer.lines().at(i).endsWith("PRIVMSG peer :first"))
+            first = i;
+        if (peer.lines().at(i).endsWith("PRIVMSG peer :second"))
+            second = i;
+    }
+    EXPECT_GE(first, 0);
+    EXPECT_GT(second, first);
+
+    // The channel list fills its tab.
+    ASSERT_TRUE(client.interpreter()->enter("/list", false));
+    ASSERT_TRUE(waitFor([&] {
+        const int tab = windows.findWindow(windows.channelListCaption());
+        return tab > 0 && windows.window(tab)->tabMark() == TabMarkListComplete;
+    }));
+    QSet<QByteArray> listed;
+    for (int i = 0; i < client.channelList()->rowCount(); ++i)
+        listed.insert(client.channelList()->row(i).channel);
+    EXPECT_TRUE(listed.contains("#one") && listed.contains("#three")) << listed.size();
+}
+
 } // namespace
+
