@@ -1,8 +1,8 @@
 // The input line typed into like a user does, against a scripted server
 // that records every protocol line it receives.
+#include "InputLine.h"
 #include "ClientFolder.h"
 #include "FakeIrcServer.h"
-#include "InputLine.h"
 #include "MainWindow.h"
 #include "MultiLineDialog.h"
 #include "WaitFor.h"
@@ -76,7 +76,8 @@ TEST_F(InputLineTest, TypedLinesReachTheServer) {
     EXPECT_TRUE(input()->text().isEmpty()) << "Enter empties the line";
 
     EXPECT_EQ(send(QStringLiteral("hello")), QList<QByteArray>{"PRIVMSG #a :hello"});
-    EXPECT_EQ(send(QStringLiteral("/me waves")), QList<QByteArray>{"PRIVMSG #a :\x01" "ACTION waves\x01"});
+    EXPECT_EQ(send(QStringLiteral("/me waves")), QList<QByteArray>{"PRIVMSG #a :\x01"
+                                                                   "ACTION waves\x01"});
     EXPECT_EQ(send(QStringLiteral("/msg bob psst")), QList<QByteArray>{"PRIVMSG bob :psst"});
     EXPECT_EQ(send(QStringLiteral("/part #a see you later")), QList<QByteArray>{"PART #a :see you later"});
 
@@ -93,10 +94,12 @@ TEST_F(InputLineTest, TypedLinesReachTheServer) {
     type(QStringLiteral("a"));
     press(Qt::Key_B, Qt::ControlModifier);
     type(QStringLiteral("b"));
-    EXPECT_EQ(input()->bytes(), "a\x02" "b");
+    EXPECT_EQ(input()->bytes(), "a\x02"
+                                "b");
     press(Qt::Key_Return);
     ASSERT_TRUE(m_server.waitForLines(1));
-    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"PRIVMSG #a :a\x02" "b"});
+    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"PRIVMSG #a :a\x02"
+                                                          "b"});
 
     // Ctrl+Enter sends a notice.
     m_server.clearReceived();

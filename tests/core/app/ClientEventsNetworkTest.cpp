@@ -216,4 +216,3 @@ TEST(ClientAgainstServer, OnConnectActionsJoinRunCommandsAndListChannels) {
 }
 
 } // namespace
-

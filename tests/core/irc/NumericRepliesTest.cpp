@@ -92,14 +92,18 @@ TEST_F(NumericReplies, ChannelListFillsItsTabInBatches) {
     EXPECT_EQ(listInProgress, QList<bool>{true});
 
     for (int i = 0; i < 500; ++i)
-        EXPECT_TRUE(run(":irc.example 322 me #c" + QByteArray::number(i) + " 7 :\x03" "4red topic").isEmpty());
+        EXPECT_TRUE(run(":irc.example 322 me #c" + QByteArray::number(i) +
+                        " 7 :\x03"
+                        "4red topic")
+                        .isEmpty());
     run(":irc.example 322 me #lonely");
     run(":irc.example 322 me #odd many :x");
     EXPECT_EQ(channelList.rowCount(), 0) << "rows wait for the turn of the event loop";
     QCoreApplication::processEvents();
     EXPECT_EQ(channelList.rowCount(), 502);
     EXPECT_EQ(inserted, 1) << "one insertion for the batch";
-    EXPECT_EQ(channelList.row(0).topic, "\x03" "4red topic");
+    EXPECT_EQ(channelList.row(0).topic, "\x03"
+                                        "4red topic");
     EXPECT_EQ(channelList.row(500).users, "");
     EXPECT_EQ(channelList.row(501).userCount(), -1) << "a count that is no number sorts as -1";
 

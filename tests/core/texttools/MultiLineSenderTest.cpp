@@ -17,20 +17,43 @@ TEST(MultiLineSender, ColumnTools) {
     const Case cases[] = {
         {"CutLeft", {"abcdef", "xy"}, [](MultiLineSender& s) { s.cutLeft(3); }, {"def", ""}},
         {"CutRight", {"abcdef", "xy"}, [](MultiLineSender& s) { s.cutRight(3); }, {"abc", "xy"}},
-        {"TrimRight", {"abcdefghij", "kl"}, [](MultiLineSender& s) { s.trimRight(4, {}); }, {"abcd", "efgh", "ij", "kl"}},
+        {"TrimRight",
+         {"abcdefghij", "kl"},
+         [](MultiLineSender& s) { s.trimRight(4, {}); },
+         {"abcd", "efgh", "ij", "kl"}},
         {"TrimRightWithColour",
          {"abcdefghij"},
-         [](MultiLineSender& s) { s.trimRight(6, "\x03" "04"); },
-         {"abcdef", "\x03" "04ghi", "\x03" "04j"}},
+         [](MultiLineSender& s) {
+             s.trimRight(6, "\x03"
+                            "04");
+         },
+         {"abcdef",
+          "\x03"
+          "04ghi",
+          "\x03"
+          "04j"}},
         // The colour alone fills the column: the parts go without it rather than never ending.
         {"TrimRightColourAsLongAsTheColumn",
          {"abcdefgh"},
-         [](MultiLineSender& s) { s.trimRight(3, "\x03" "04"); },
+         [](MultiLineSender& s) {
+             s.trimRight(3, "\x03"
+                            "04");
+         },
          {"abc", "def", "gh"}},
         {"TrimRightAtColumnZero", {"abc"}, [](MultiLineSender& s) { s.trimRight(0, {}); }, {"abc"}},
         {"Brackets", {"word"}, [](MultiLineSender& s) { s.putIntoBrackets(); }, {"\"word\""}},
-        {"Undo", {"\x03" "04a", "b"}, [](MultiLineSender& s) { s.cutLeft(1); s.putIntoBrackets(); s.undo(); },
-         {"\x03" "04a", "b"}},
+        {"Undo",
+         {"\x03"
+          "04a",
+          "b"},
+         [](MultiLineSender& s) {
+             s.cutLeft(1);
+             s.putIntoBrackets();
+             s.undo();
+         },
+         {"\x03"
+          "04a",
+          "b"}},
     };
     for (const Case& c : cases) {
         MultiLineSender sender(c.lines, {});
