@@ -73,5 +73,7 @@ int main(int argc, char** argv) {
     const qint64 total = clock.elapsed();
     std::printf("%d list entries shown in %lld ms; the event loop was blocked for %lld ms at most\n",
                 client.channelList()->rowCount(), total, longest);
+    if (const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !shots.isEmpty())
+        view.grab().save(shots + QStringLiteral("/channellist.png"));
     return 0;
 }
