@@ -15,17 +15,6 @@
 
 namespace {
 
-// Blanks only: formatting codes at the ends of a line are text.
-QByteArray withoutBlanks(const QByteArray& text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == ' ')
-        ++from;
-    while (to > from && text.at(to - 1) == ' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
 bool startsWithWord(const QByteArray& line, QByteArrayView word) {
     return line.size() >= word.size() && Cp1251::equalsIgnoreCase(QByteArrayView(line).first(word.size()), word);
 }
@@ -157,7 +146,8 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
         return true;
     }
     if (startsWithWord(line, "/RAW ") || startsWithWord(line, "/QUOTE ")) {
-        const QByteArray raw = withoutBlanks(remainderOf(startsWithWord(line, "/RAW ") ? "/RAW " : "/QUOTE "));
+        const QByteArray raw =
+            Cp1251::withoutLeadingSpaces(remainderOf(startsWithWord(line, "/RAW ") ? "/RAW " : "/QUOTE "));
         if (!raw.isEmpty())
             finalStep(raw, false);
         return true;

@@ -106,11 +106,5 @@ QByteArray CommandTemplates::ExpandTemplate(int index, const QByteArray& text) {
     if (colon >= 0 && colon == work.size() - 1)
         work.chop(1);
     // Blanks only: a formatting code at the end is part of the text.
-    qsizetype first = 0;
-    qsizetype end = work.size();
-    while (first < end && work.at(first) == ' ')
-        ++first;
-    while (end > first && work.at(end - 1) == ' ')
-        --end;
-    return work.mid(first, end - first);
+    return Cp1251::withoutSpaces(work);
 }

@@ -119,6 +119,20 @@ QByteArray Cp1251::trimmedRight(const QByteArray& text) {
     return text.left(n);
 }
 
+QByteArray Cp1251::withoutLeadingSpaces(const QByteArray& text) {
+    qsizetype from = 0;
+    while (from < text.size() && text.at(from) == ' ')
+        ++from;
+    return text.mid(from);
+}
+
+QByteArray Cp1251::withoutSpaces(const QByteArray& text) {
+    qsizetype to = text.size();
+    while (to > 0 && text.at(to - 1) == ' ')
+        --to;
+    return withoutLeadingSpaces(text.left(to));
+}
+
 QByteArrayView Cp1251::trimmedView(QByteArrayView text) {
     text = trimmedLeftView(text);
     while (!text.isEmpty() && isBlank(text.back()))

@@ -26,6 +26,9 @@ public:
     static QByteArray trimmed(const QByteArray& text);
     static QByteArray trimmedLeft(const QByteArray& text);
     static QByteArray trimmedRight(const QByteArray& text);
+    // Only the blank character itself, so formatting codes at the ends stay.
+    static QByteArray withoutSpaces(const QByteArray& text);
+    static QByteArray withoutLeadingSpaces(const QByteArray& text);
     // The same without copying: a view into `text`.
     static QByteArrayView trimmedView(QByteArrayView text);
     static QByteArrayView trimmedLeftView(QByteArrayView text);
