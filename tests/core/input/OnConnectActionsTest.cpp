@@ -76,7 +76,7 @@ TEST(StartupQueue, RunsInOrderWithItsPausesAndCanBeCancelled) {
     EXPECT_TRUE(ran.isEmpty()) << "nothing runs inside start()";
     ASSERT_TRUE(waitFor([&] { return ran.size() == 3; }));
     EXPECT_EQ(ran, (QList<int>{1, 2, 3}));
-    EXPECT_GE(secondAt, 190) << "the pause came between the first and the second";
+    EXPECT_GE(secondAt, 180) << "the pause came between the first and the second (a coarse timer may be 5 % early)";
 
     ran.clear();
     queue.append({[&] { ran.append(1); }, 100});
