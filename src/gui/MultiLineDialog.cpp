@@ -126,13 +126,7 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
 MultiLineDialog::~MultiLineDialog() = default;
 
 QList<QByteArray> MultiLineDialog::editorLines() const {
-    QList<QByteArray> lines;
-    for (QTextBlock block = m_editor->document()->begin(); block.isValid(); block = block.next())
-        lines.append(Cp1251::fromUnicode(block.text()));
-    // A line break at the very end starts no line of its own.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return MultiLineSender::linesOfText(Cp1251::fromUnicode(m_editor->toPlainText()));
 }
 
 void MultiLineDialog::showLines(const QList<QByteArray>& lines) {

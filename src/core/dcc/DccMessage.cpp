@@ -92,15 +92,15 @@ QByteArray DccMessage::fill(const QByteArray& format, const QList<QByteArray>& v
     for (qsizetype i = 0; i < format.size(); ++i) {
         const char c = format.at(i);
         if (c == '%' && i + 1 < format.size()) {
-            const char spec = format.at(i + 1);
-            if (spec == 's') {
+            const char conversion = format.at(i + 1);
+            if (conversion == 's') {
                 if (next < values.size())
                     out += values.at(next);
                 ++next;
                 ++i;
                 continue;
             }
-            if (spec == '%') {
+            if (conversion == '%') {
                 out += '%';
                 ++i;
                 continue;

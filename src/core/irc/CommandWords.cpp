@@ -9,11 +9,6 @@ constexpr std::array<QByteArrayView, CommandWords::Count> kWords = {
     "PRIVMSG ", "NOTICE ", "JOIN ", "NICK ", "MODE ", "QUIT ", "PART ", "KICK ", "TOPIC ", "INVITE ", "PING ",
 };
 
-// Blanks and control bytes, as Cp1251::trimmed counts them.
-bool isBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
 } // namespace
 
 QByteArray CommandWords::word(int index) {
@@ -44,16 +39,10 @@ std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
             continue;
         // Only the first occurrence is looked at: when it stands inside the
         // message text, the word is not this line's command.
-        qsizetype from = 0;
-        qsizetype to = at;
-        while (from < to && isBlank(line[from]))
-            ++from;
-        while (to > from && isBlank(line[to - 1]))
-            --to;
-        if (QByteArrayView(line.constData() + from, to - from).contains(' '))
-            continue;
         // Pieces are cut as views and copied once each.
-        const QByteArrayView before(line.constData() + from, to - from);
+        const QByteArrayView before = Cp1251::trimmedView(QByteArrayView(line).first(at));
+        if (before.contains(' '))
+            continue;
 
         IrcLine parsed;
         parsed.line = line;
@@ -72,10 +61,7 @@ std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
             }
         }
         parsed.commandIndex = index;
-        qsizetype restFrom = at + searched.size();
-        while (restFrom < line.size() && isBlank(line[restFrom]))
-            ++restFrom;
-        parsed.rest = line.sliced(restFrom);
+        parsed.rest = Cp1251::trimmedLeftView(QByteArrayView(line).sliced(at + searched.size())).toByteArray();
         return parsed;
     }
     return std::nullopt;

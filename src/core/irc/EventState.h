@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 
+class ConversationWindow;
 class NickList;
 
 // What the message cases remember between lines.
@@ -49,8 +50,9 @@ struct EventState {
     bool registered = false;
     bool firstNumericSeen = false;
     int nickRetries = 0;
-    // A channel list is arriving (321 … 323).
+    // A channel list is arriving (321 … 323), and the tab it goes to.
     bool listInProgress = false;
+    QPointer<ConversationWindow> channelListWindow;
     // "Ban (address)": the WHOIS reply (311) for BanNick completes it.
     bool banByAddressPending = false;
     QByteArray banNick;

@@ -17,6 +17,7 @@ class ServerSupport;
 class LanguageTexts;
 class DccHost;
 class NickList;
+class ChannelListModel;
 
 // Everything the message handler works with besides the line itself.
 struct MessageServices {
@@ -48,7 +49,7 @@ struct MessageServices {
     // A channel list starts or ends arriving (the reader then yields more often).
     std::function<void(bool)> setListInProgress;
     // The rows of the channel-list tab; may be null.
-    class ChannelListModel* channelList = nullptr;
+    ChannelListModel* channelList = nullptr;
     // A command line as the menu commands run it (the address ban).
     std::function<void(const QByteArray&)> executeLine;
 };

@@ -87,23 +87,20 @@ bool OutputPipeline::foreground() const {
 }
 
 QByteArray OutputPipeline::timestamp() const {
-    // The system clock answers the "same second?" question without a date.
-    if (!m_clock && !m_stamp.isEmpty() && m_settings.timeMask == m_stampMask &&
-        QDateTime::currentMSecsSinceEpoch() / 1000 == m_stampSecond)
-        return m_stamp;
-    const QDateTime when = now();
     // A stamp without milliseconds stays the same for a whole second, and a
-    // busy channel prints many lines in one.
-    const qint64 second = when.toSecsSinceEpoch();
+    // busy channel prints many lines in one; the system clock answers the
+    // "same second?" question without making a date.
+    const qint64 second = m_clock ? m_clock().toSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch() / 1000;
     const QByteArray& mask = m_settings.timeMask;
     if (second == m_stampSecond && mask == m_stampMask && !m_stamp.isEmpty())
         return m_stamp;
+    const QDateTime when = now();
     const QByteArray stamp = Timestamp::prefix(mask, when);
     if (mask.contains('z') || mask.contains('Z')) {
         m_stamp.clear();
         return stamp;
     }
-    m_stampSecond = second;
+    m_stampSecond = when.toSecsSinceEpoch();
     m_stampMask = mask;
     m_stamp = stamp;
     return stamp;
@@ -192,8 +189,6 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     QByteArray line;
     if (head.isEmpty() && tail.isEmpty()) {
         line = stamp + "   ";
-    } else if (stamp.isEmpty() && head.isEmpty() && cutLength == 0 && tagged) {
-        line = lineIn.sliced(4);
     } else {
         line.reserve(stamp.size() + head.size() + tail.size());
         line.append(stamp).append(head).append(tail);

@@ -12,6 +12,13 @@ MultiLineSender::MultiLineSender(QList<QByteArray> pasted, std::function<void(co
     connect(&m_timer, &QTimer::timeout, this, &MultiLineSender::sendNext);
 }
 
+QList<QByteArray> MultiLineSender::linesOfText(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QList<int> MultiLineSender::commandLines() const {
     QList<int> out;
     for (int i = 0; i < m_lines.size(); ++i)

@@ -21,6 +21,10 @@ public:
     explicit MultiLineSender(QList<QByteArray> pasted, std::function<void(const QByteArray&)> sendLine,
                              QObject* parent = nullptr);
 
+    // The lines of an editor's text: a line break at the very end starts no
+    // line of its own, and an empty text has none.
+    static QList<QByteArray> linesOfText(const QByteArray& text);
+
     const QList<QByteArray>& lines() const { return m_lines; }
     void setLines(const QList<QByteArray>& lines) { m_lines = lines; }
     const QList<QByteArray>& pasteBuffer() const { return m_pasted; }

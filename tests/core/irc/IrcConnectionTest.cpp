@@ -2,6 +2,7 @@
 #include "Bytes.h"
 
 #include "ConnectionRecorder.h"
+#include "ConnectionSession.h"
 #include "FakeIrcServer.h"
 #include "FreePort.h"
 #include "TestCertificate.h"
@@ -15,36 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Settings settingsFor(const QByteArray& entry) {
-    Settings s;
-    s.nickname = "Nick";
-    s.email = "me@example.org";
-    s.realName = "Real Name";
-    s.servers = {entry};
-    s.serverCount = 1;
-    s.activeServer = 0;
-    return s;
-}
-
-// A connection to a fake server, registered and ready to talk.
-struct Session {
-    FakeIrcServer server;
-    Settings settings;
-    IrcConnection connection{settings};
-    ConnectionRecorder recorder{connection};
-
-    explicit Session(bool connect = true) {
-        EXPECT_TRUE(server.listen());
-        settings = settingsFor(server.entry());
-        if (connect) {
-            connection.connectOrDisconnect();
-            EXPECT_TRUE(server.waitForLines(2));
-            EXPECT_TRUE(waitFor([this] { return recorder.connectedCount == 1; }));
-            server.clearReceived();
-        }
-    }
-};
 
 TEST(IrcConnection, RegistrationLines) {
     struct Case {
@@ -137,79 +108,6 @@ TEST(IrcConnection, SendLineCarriesNoSecondProtocolLineOntoTheWire) {
     ASSERT_TRUE(s.server.waitForLines(2));
     spinEventLoop(20);
     EXPECT_EQ(s.server.received(), "NOTICE Bob :\x01PING 123\r\nPRIVMSG #x :end\r\n");
-}
-
-TEST(IrcConnection, FloodProtectionQueuesBeyondTheBudgetAndPassesPongAndQuit) {
-    qint64 now = 0;
-    Session s(false);
-    s.connection.setFloodClock([&] { return now; });
-    s.connection.connectOrDisconnect();
-    ASSERT_TRUE(s.server.waitForLines(2)); // NICK and USER took two of five
-    ASSERT_TRUE(waitFor([&] { return s.recorder.connectedCount == 1; }));
-    s.server.clearReceived();
-
-    for (int i = 1; i <= 6; ++i)
-        EXPECT_TRUE(s.connection.SendLine("PRIVMSG #a :" + QByteArray::number(i)));
-    EXPECT_TRUE(s.connection.SendLine("PONG :tok"));
-    ASSERT_TRUE(s.server.waitForLines(4));
-    spinEventLoop(50);
-    EXPECT_EQ(s.server.receivedLines(),
-              (QList<QByteArray>{"PRIVMSG #a :1", "PRIVMSG #a :2", "PRIVMSG #a :3", "PONG :tok"}));
-    EXPECT_EQ(s.connection.queuedLineCount(), 3);
-
-    // A CTCP answer never waits behind the queue: it is dropped.
-    EXPECT_FALSE(s.connection.sendAutomaticReply("NOTICE bob :\x01VERSION x\x01"));
-
-    now += FloodGate::kRefillMs;
-    s.connection.drainQueue();
-    ASSERT_TRUE(s.server.waitForLines(5));
-    EXPECT_EQ(s.server.receivedLines().last(), "PRIVMSG #a :4");
-    EXPECT_EQ(s.connection.queuedLineCount(), 2);
-
-    EXPECT_TRUE(s.connection.SendLine("QUIT :bye"));
-    ASSERT_TRUE(s.server.waitForLines(6));
-    EXPECT_EQ(s.server.receivedLines().last(), "QUIT :bye") << "the goodbye does not queue";
-
-    // The queue belongs to the session.
-    s.connection.connectOrDisconnect();
-    EXPECT_EQ(s.connection.queuedLineCount(), 0);
-}
-
-TEST(IrcConnection, AutomaticRepliesAreLimitedAndUserLinesNeverDropped) {
-    qint64 now = 0;
-    Session s(false);
-    s.connection.setFloodClock([&] { return now; });
-    s.connection.connectOrDisconnect();
-    ASSERT_TRUE(s.server.waitForLines(2));
-    ASSERT_TRUE(waitFor([&] { return s.recorder.connectedCount == 1; }));
-    s.server.clearReceived();
-
-    int sentReplies = 0;
-    for (int i = 0; i < 10; ++i) {
-        now += 500; // ten requests within five seconds
-        sentReplies += s.connection.sendAutomaticReply("NOTICE bob :\x01PING " + QByteArray::number(i) + "\x01");
-    }
-    EXPECT_EQ(sentReplies, FloodGate::kReplyLimit);
-
-    for (int i = 0; i < 40; ++i)
-        EXPECT_TRUE(s.connection.SendLine("PRIVMSG #a :" + QByteArray::number(i)));
-    for (int round = 0; round < 40 && s.connection.queuedLineCount() > 0; ++round) {
-        now += FloodGate::kRefillMs;
-        s.connection.drainQueue();
-    }
-    ASSERT_TRUE(s.server.waitForLines(FloodGate::kReplyLimit + 40));
-    EXPECT_EQ(s.server.receivedLines().last(), "PRIVMSG #a :39");
-}
-
-TEST(IrcConnection, WithoutFloodProtectionEverythingGoesAtOnce) {
-    Session s(false);
-    s.settings.floodProtection = false;
-    s.connection.connectOrDisconnect();
-    ASSERT_TRUE(waitFor([&] { return s.recorder.connectedCount == 1; }));
-    for (int i = 0; i < 20; ++i)
-        s.connection.SendLine("PRIVMSG #a :" + QByteArray::number(i));
-    EXPECT_EQ(s.connection.queuedLineCount(), 0);
-    ASSERT_TRUE(s.server.waitForLines(22));
 }
 
 TEST(IrcConnection, SendLineWithoutASessionWritesNothing) {

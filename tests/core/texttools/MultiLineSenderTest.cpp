@@ -62,6 +62,12 @@ TEST(MultiLineSender, ColumnTools) {
     }
 }
 
+TEST(MultiLineSender, LinesOfAnEditorsText) {
+    EXPECT_EQ(MultiLineSender::linesOfText(""), QList<QByteArray>{});
+    EXPECT_EQ(MultiLineSender::linesOfText("a\nb\n"), (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(MultiLineSender::linesOfText("a\n\nb"), (QList<QByteArray>{"a", "", "b"}));
+}
+
 TEST(MultiLineSender, StatusAndCommands) {
     MultiLineSender sender({"ab", "cde"}, {});
     EXPECT_EQ(sender.statusText(), "There are 2 lines (9 bytes)");

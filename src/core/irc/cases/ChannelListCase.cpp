@@ -67,15 +67,18 @@ void channelListCase(MessageContext& context, int number, const QByteArray& text
         return;
     }
 
-    // Multipage Mode: the rows go to the channel-list tab; nothing is shown in a view.
-    const int existing = windows.findWindow(windows.channelListCaption());
+    // Multipage Mode: the rows go to the channel-list tab; nothing is shown
+    // in a view. The tab is looked up once per list, not once per row.
+    EventState& state = context.state();
     if (number == 321) {
-        if (existing > 0) {
-            windows.setTabMark(existing, TabMarkListLoading);
-            windows.setActiveIndex(existing);
+        int tab = windows.findWindow(windows.channelListCaption());
+        if (tab > 0) {
+            windows.setTabMark(tab, TabMarkListLoading);
         } else {
-            windows.setActiveIndex(windows.createChannelListWindow());
+            tab = windows.createChannelListWindow();
         }
+        windows.setActiveIndex(tab);
+        state.channelListWindow = windows.window(tab);
         if (model)
             model->clear();
         setListInProgress(context, true);
@@ -83,13 +86,13 @@ void channelListCase(MessageContext& context, int number, const QByteArray& text
     }
     if (number == 322) {
         // Rows without a list tab have nowhere to go.
-        if (!text.isEmpty() && model && existing > 0)
+        if (!text.isEmpty() && model && state.channelListWindow)
             model->append(listRow(text));
         return;
     }
     if (model)
         model->flush();
     setListInProgress(context, false);
-    if (existing > 0)
-        windows.setTabMark(existing, TabMarkListComplete);
+    if (state.channelListWindow)
+        windows.setTabMark(windows.indexOf(state.channelListWindow), TabMarkListComplete);
 }
