@@ -2,6 +2,7 @@
 
 #include "GuardedApplication.h"
 #include "MainWindow.h"
+#include "X11IdleSource.h"
 #include "app/Client.h"
 #include "app/ProgramFolder.h"
 #include "app/SingleInstance.h"
@@ -36,6 +37,8 @@ int Application::run(int argc, char** argv) {
     for (const QString& argument : client.extraArguments())
         QProcess::startDetached(executable, {argument}, programFolder);
 
+    X11IdleSource idleSource;
+    client.setIdleSource(&idleSource);
     MainWindow window(client);
     instance.setTitleProvider([&window] { return window.windowTitle(); });
     QObject::connect(&instance, &SingleInstance::wakeUpRequested, &window, &MainWindow::wakeUp);
@@ -47,5 +50,6 @@ int Application::run(int argc, char** argv) {
     window.show();
     QApplication::exec();
     instance.release();
+    client.setIdleSource(nullptr);
     return 0;
 }

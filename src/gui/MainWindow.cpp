@@ -3,13 +3,16 @@
 #include "ChannelListView.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
+#include "CountdownOverlay.h"
 #include "InputLine.h"
 #include "MultiLineDialog.h"
 #include "MultiRowTabBar.h"
 #include "NickListView.h"
 #include "StatusSwatch.h"
 #include "app/Client.h"
+#include "app/IdlePass.h"
 #include "input/CommandInterpreter.h"
+#include "irc/ConnectionTimers.h"
 #include "irc/IrcConnection.h"
 #include "output/ColourClass.h"
 #include "output/OutputPipeline.h"
@@ -82,6 +85,9 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     for (int i = 0; i < m_windows.count(); ++i)
         addPage(i);
     showActive(m_windows.activeIndex());
+    // The server window is never closed, so its view keeps the countdown.
+    m_countdown = new CountdownOverlay(page(0)->view()->viewport());
+    connect(m_client.timers(), &ConnectionTimers::countdownShown, m_countdown, &CountdownOverlay::setNumber);
     connect(&m_windows, &WindowRegistry::windowAdded, this, &MainWindow::addPage);
     connect(&m_windows, &WindowRegistry::windowRemoved, this, &MainWindow::removePage);
     connect(&m_windows, &WindowRegistry::windowMoved, this, &MainWindow::movePage);
@@ -121,6 +127,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     // Holding Shift keeps every view where it is while lines arrive.
     qApp->installEventFilter(this);
 
+    followIdlePass();
     applyColours();
     // Word Wrap off at start acts like the menu command: on the server window,
     // which already exists; windows made later wrap as every new one does.
@@ -130,6 +137,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    m_client.idlePass()->stop();
     // The client outlives the window; a line printed afterwards must not ask
     // a window that is gone.
     if (m_client.output() && m_client.output()->frameState() == this)
@@ -194,7 +202,7 @@ void MainWindow::createMenus() {
     IrcConnection* connection = m_client.connection();
     QAction* connectItem = file->addAction(text(connection->texts().connectCaption));
     connectItem->setObjectName(QStringLiteral("Connect1"));
-    connect(connectItem, &QAction::triggered, connection, &IrcConnection::connectOrDisconnect);
+    connect(connectItem, &QAction::triggered, this, [this] { m_client.connectCommand(); });
     connect(connection, &IrcConnection::connectCaptionChanged, connectItem,
             [connectItem](const QByteArray& caption) { connectItem->setText(text(caption)); });
     file->addSeparator();
@@ -202,6 +210,14 @@ void MainWindow::createMenus() {
     exit->setObjectName(QStringLiteral("Exit1"));
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    // The away command's hidden item: F10 works whatever has the focus.
+    QAction* away = new QAction(QStringLiteral("Away"), this);
+    away->setObjectName(QStringLiteral("Away3"));
+    away->setShortcut(QKeySequence(Qt::Key_F10));
+    away->setShortcutContext(Qt::WindowShortcut);
+    connect(away, &QAction::triggered, this, [this] { m_client.awayCommand(); });
+    addAction(away);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View1"));
@@ -296,6 +312,20 @@ void MainWindow::createStatusBar() {
             QApplication::restoreOverrideCursor();
     });
     m_swatch->setColours(m_client.settings().foreColor, m_client.settings().backColor);
+}
+
+void MainWindow::followIdlePass() {
+    IdlePass* pass = m_client.idlePass();
+    connect(pass, &IdlePass::captionChanged, this,
+            [this](const QByteArray& caption) { setWindowTitle(text(caption)); });
+    connect(pass, &IdlePass::statusTextRefreshed, this, [this](int panel, const QByteArray& status) {
+        QLabel* label = m_statusPanels.at(panel);
+        const QString shown = text(status);
+        // Rewriting a label relayouts the status bar; most passes change nothing.
+        if (label && label->text() != shown)
+            label->setText(shown);
+    });
+    pass->start();
 }
 
 void MainWindow::addPage(int index) {
@@ -435,7 +465,14 @@ void MainWindow::showTabMenu(int index, const QPoint& globalPos) {
         for (const QByteArray& channel : m_client.settings().channels)
             join->addAction(text(channel));
     }
-    addGroup(state.away, {"Away"}, true);
+    if (state.away) {
+        m_tabMenu->addSeparator();
+        // F10 itself belongs to the window's own item; a second binding
+        // would make the key ambiguous.
+        QAction* away = m_tabMenu->addAction(QStringLiteral("Away\tF10"));
+        away->setObjectName(QStringLiteral("Away2"));
+        connect(away, &QAction::triggered, this, [this] { m_client.awayCommand(); });
+    }
     if (state.log) {
         m_tabMenu->addSeparator();
         QAction* log = m_tabMenu->addAction(text(state.logCaption));
@@ -510,6 +547,7 @@ void MainWindow::applyColours() {
     p.setColor(QPalette::Text, QColor::fromRgb(schemeColour(s.activeScheme, ColourClass::Text)));
     p.setColor(QPalette::Base, QColor::fromRgb(schemeBackground(s.activeScheme)));
     m_input->setPalette(p);
+    m_countdown->setBackground(QColor::fromRgb(schemeBackground(s.activeScheme)));
 }
 
 void MainWindow::applyGeometry() {
@@ -553,7 +591,7 @@ void MainWindow::runDeferredStartup() {
     m_startupPending = false;
     // The Options dialog of the first run joins this sequence with the dialog.
     if (m_client.settings().autoConnect)
-        m_client.connection()->connectOrDisconnect();
+        m_client.connectCommand();
 }
 
 void MainWindow::wakeUp() {

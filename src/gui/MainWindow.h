@@ -8,6 +8,7 @@
 
 class Client;
 class ConversationPage;
+class CountdownOverlay;
 class MultiRowTabBar;
 class QAction;
 class QActionGroup;
@@ -38,6 +39,7 @@ public:
     MultiRowTabBar* tabBar() const { return m_tabBar; }
     ConversationPage* page(int index) const;
     InputLine* inputLine() const { return m_input; }
+    CountdownOverlay* countdown() const { return m_countdown; }
     // The "Multiline text" dialog for these lines (none: empty).
     void openMultiLineSender(const QList<QByteArray>& lines);
 
@@ -53,6 +55,7 @@ private:
     void createMenus();
     void createTabMenus();
     void createStatusBar();
+    void followIdlePass();
     void applyGeometry();
     void storeGeometry();
     void runCloseSequence();
@@ -84,6 +87,7 @@ private:
     InputLine* m_input = nullptr;
     std::array<QLabel*, 5> m_statusPanels{};
     StatusSwatch* m_swatch = nullptr;
+    CountdownOverlay* m_countdown = nullptr;
     QAction* m_multipage = nullptr;
     QAction* m_wordWrap = nullptr;
     QAction* m_autoscroll = nullptr;

@@ -1,4 +1,7 @@
 // Runs the real program as a separate process, as a user would.
+#include "FakeIrcServer.h"
+#include "WaitFor.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -177,6 +180,37 @@ TEST_F(ProcessTest, FurtherArgumentsStartCopiesWithTheirOwnSettings) {
     EXPECT_TRUE(readFile(QStringLiteral("b.ini")).contains("Nickname=Beta\r\n"));
     EXPECT_TRUE(readFile(QStringLiteral("b.ini")).contains("FirstRun=0\r\n"));
     EXPECT_FALSE(readFile(QStringLiteral("quorvel.ini")).contains("FirstRun"));
+}
+
+TEST_F(ProcessTest, ADroppedConnectionIsFollowedByTheCountdownAndANewRegistration) {
+    FakeIrcServer server;
+    ASSERT_TRUE(server.listen());
+    writeFile(QStringLiteral("quorvel.ini"),
+              "[Main]\r\nFirstRun=0\r\nNickname=Tester\r\nAutoConnect=1\r\nReconnect=1\r\nReconnectTime=1\r\n"
+              "[IRC-Servers]\r\nServerCount=1\r\nServer1=" +
+                  server.entry() + "\r\n");
+    start();
+    const auto registers = [&] {
+        return waitFor(
+            [&] {
+                const QList<QByteArray> lines = server.receivedLines();
+                return lines.contains("NICK Tester") &&
+                       std::any_of(lines.begin(), lines.end(),
+                                   [](const QByteArray& l) { return l.startsWith("USER "); });
+            },
+            20000);
+    };
+    ASSERT_TRUE(registers());
+    server.send(":irc.test 001 Tester :Welcome\r\n");
+    server.clearReceived();
+    server.closeClient();
+
+    // One second of countdown, then the same registration on a new connection.
+    ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 2; }, 20000));
+    ASSERT_TRUE(registers());
+    server.send(":irc.test 001 Tester :Welcome\r\n");
+    server.resetClient();
+    ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 3; }, 20000));
 }
 
 } // namespace

@@ -2,9 +2,14 @@
 #include "ClientFolder.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
+#include "CountdownOverlay.h"
 #include "MultiRowTabBar.h"
 #include "NickListView.h"
 #include "app/Client.h"
+#include "app/IdlePass.h"
+#include "irc/AwayControl.h"
+#include "irc/ConnectionTimers.h"
+#include "irc/IrcConnection.h"
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
 
@@ -45,6 +50,53 @@ TEST_F(MainWindowTest, StartsWithTheServerTabAndItsStatus) {
     EXPECT_EQ(m_window->tabBar()->tabMark(0), 1);
     EXPECT_EQ(m_window->statusPanel(1)->text(), QStringLiteral(" Disconnected"));
     EXPECT_NE(m_window->findChild<QAction*>(QStringLiteral("Exit1")), nullptr);
+}
+
+TEST_F(MainWindowTest, CaptionAndStatusFollowTheIdlePass) {
+    EXPECT_TRUE(m_client.idlePass()->isRunning());
+    windows().createWindow("alice");
+    windows().tabChanged(1);
+    m_client.idlePass()->run();
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("alice - Quorvel v4.05 [Quorvel@irc.example.net:6667]"));
+    EXPECT_EQ(m_window->statusPanel(2)->text(), QStringLiteral(" alice"));
+    // A status text set in between is put right by the next pass.
+    m_window->statusPanel(1)->setText(QStringLiteral(" Connecting..."));
+    m_client.idlePass()->run();
+    EXPECT_EQ(m_window->statusPanel(1)->text(), QStringLiteral(" Disconnected"));
+}
+
+TEST_F(MainWindowTest, CountdownSitsInTheServerViewsCornerWhileItCounts) {
+    m_window->resize(700, 500);
+    m_client.settings().reconnectTime = 3;
+    m_client.timers()->startCountdown();
+    CountdownOverlay* overlay = m_window->countdown();
+    EXPECT_FALSE(overlay->isVisible());
+    m_client.timers()->countdownTick();
+    QApplication::processEvents();
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->number(), 3);
+    const QWidget* area = m_window->page(0)->view()->viewport();
+    EXPECT_EQ(overlay->parentWidget(), area);
+    EXPECT_EQ(overlay->geometry(), QRect(area->width() - 100, area->height() - 80, 100, 70));
+    // It keeps its corner when the window changes size.
+    m_window->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(overlay->geometry(), QRect(area->width() - 100, area->height() - 80, 100, 70));
+
+    // The Connect command takes the number away instead of connecting.
+    m_window->findChild<QAction*>(QStringLiteral("Connect1"))->trigger();
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(m_client.timers()->isCountdownRunning());
+    EXPECT_FALSE(m_client.connection()->isConnecting());
+}
+
+TEST_F(MainWindowTest, F10IsTheAwayCommand) {
+    QAction* away = m_window->findChild<QAction*>(QStringLiteral("Away3"));
+    ASSERT_NE(away, nullptr);
+    EXPECT_EQ(away->shortcut(), QKeySequence(Qt::Key_F10));
+    // Not connected: the command does nothing, and says so by not going away.
+    away->trigger();
+    EXPECT_FALSE(m_client.away().isAway());
 }
 
 TEST_F(MainWindowTest, LineForAnInactiveTabShowsInItsViewAndFlashesTheTab) {

@@ -19,11 +19,11 @@ void IrcPeer::send(const QByteArray& line) {
     m_socket.flush();
 }
 
-bool IrcPeer::waitForLine(const QByteArray& text, int timeoutMs) {
+bool IrcPeer::waitForLine(const QByteArray& text, int timeoutMs, qsizetype from) {
     return waitFor(
         [&] {
-            for (const QByteArray& line : m_lines)
-                if (line.contains(text))
+            for (qsizetype i = from; i < m_lines.size(); ++i)
+                if (m_lines.at(i).contains(text))
                     return true;
             return false;
         },

@@ -14,8 +14,8 @@ public:
     // Connects and waits for the welcome.
     bool connectTo(quint16 port, int timeoutMs = 15000);
     void send(const QByteArray& line);
-    // Waits until a received line contains `text`.
-    bool waitForLine(const QByteArray& text, int timeoutMs = 15000);
+    // Waits until a received line contains `text`; lines before `from` do not count.
+    bool waitForLine(const QByteArray& text, int timeoutMs = 15000, qsizetype from = 0);
     const QList<QByteArray>& lines() const { return m_lines; }
 
 private:

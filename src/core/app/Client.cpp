@@ -1,17 +1,21 @@
 #include "Client.h"
 
+#include "app/IdlePass.h"
 #include "app/ProgramFolder.h"
 #include "config/SettingsPaths.h"
 #include "config/SettingsStore.h"
 #include "input/CommandInterpreter.h"
 #include "input/OnConnectActions.h"
 #include "input/StartupQueue.h"
+#include "irc/AwayControl.h"
+#include "irc/ConnectionTimers.h"
 #include "irc/IrcConnection.h"
 #include "irc/LineDispatch.h"
 #include "irc/MessageHandler.h"
 #include "output/ChannelListModel.h"
 #include "output/ColourClass.h"
 #include "output/ColourTag.h"
+#include "output/FrameState.h"
 #include "output/LogRegistry.h"
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
@@ -25,6 +29,28 @@ Client::Client(QObject* parent)
     : QObject(parent), m_windows(new WindowRegistry(m_settings, this)),
       m_connection(new IrcConnection(m_settings, this)), m_channelList(new ChannelListModel(this)),
       m_startup(new StartupQueue(this)) {
+    m_timers = new ConnectionTimers(m_settings,
+                                    ConnectionTimers::Calls{
+                                        [this] { return m_connection->isConnected(); },
+                                        [this] { return m_connection->isConnecting(); },
+                                        [this] { return m_connection->isSessionOpen(); },
+                                        [this] { return m_connection->isSocketAlive(); },
+                                        [this](const QByteArray& line) { sendLine(line); },
+                                        [this] { m_connection->connectOrDisconnect(); },
+                                        [this] { m_connection->closeConnection(); },
+                                        {},
+                                    },
+                                    this);
+    // Away lines wait for the session: nothing goes to a proxy or into a
+    // TLS handshake.
+    m_away = std::make_unique<AwayControl>(m_settings, m_eventState,
+                                           AwayControl::Calls{
+                                               [this] { return m_connection->isSessionOpen(); },
+                                               [this](const QByteArray& line) { sendLine(line); },
+                                               [this] { return m_idleSource->idleMilliseconds(); },
+                                           });
+    connect(m_connection, &IrcConnection::connected, m_timers, &ConnectionTimers::connectionOpened);
+    connect(m_connection, &IrcConnection::reconnectRequested, m_timers, &ConnectionTimers::startCountdown);
     m_connection->setLineHandler([this](const QByteArray& line) { dispatchServerLine(line); });
     connect(m_connection, &IrcConnection::serverMessage, this,
             [this](const QByteArray& text, IrcConnection::MessageKind kind) {
@@ -34,6 +60,7 @@ Client::Client(QObject* parent)
             [this](int event) { m_sounds.request(static_cast<SoundEvent>(event)); });
     m_windows->setNickPrefixes(&m_connection->serverSupport().prefixes());
     connect(m_connection, &IrcConnection::disconnected, this, [this] {
+        m_timers->connectionClosed();
         m_startup->cancel();
         m_eventState.resetConnection();
         m_windows->closeAllButServer();
@@ -120,10 +147,39 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         {},
     });
     m_windows->createServerWindow(m_settings.serverHost());
+
+    m_idlePass = new IdlePass(m_settings, *m_windows, m_channelList, *m_away,
+                              IdlePass::Calls{
+                                  [this] { return connectionStatus(); },
+                                  [this] {
+                                      const FrameState* frame = m_output->frameState();
+                                      return !frame || frame->isInputLineEmpty();
+                                  },
+                                  {}, // sounds are not played yet
+                              },
+                              this);
+}
+
+QByteArray Client::connectionStatus() const {
+    const IrcConnection::Texts& texts = m_connection->texts();
+    if (m_connection->isConnecting())
+        return texts.connecting;
+    if (m_connection->isConnected())
+        return " " + m_settings.activeServerEntry();
+    return texts.disconnected;
+}
+
+void Client::connectCommand() {
+    m_timers->connectCommand();
+}
+
+void Client::awayCommand() {
+    m_away->awayCommand();
 }
 
 void Client::startOnConnectActions() {
     m_connection->setRegistrationPending(false);
+    m_timers->connectionRegistered();
     OnConnectActions::Calls calls;
     calls.sendLine = [this](const QByteArray& line) { sendLine(line); };
     calls.runCommand = [this](const QByteArray& line) {
@@ -185,7 +241,13 @@ void Client::leaveServer() {
 }
 
 bool Client::save() {
-    return SettingsStore::save(m_settingsFile, m_settings);
+    const QByteArray nickname = m_away->nicknameToSave();
+    if (nickname == m_settings.nickname)
+        return SettingsStore::save(m_settingsFile, m_settings);
+    // The away nick is this session's; the next one starts with the real one.
+    Settings stored = m_settings;
+    stored.nickname = nickname;
+    return SettingsStore::save(m_settingsFile, stored);
 }
 
 void Client::shutdown() {

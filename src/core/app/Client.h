@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/IdleSource.h"
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "dcc/DccHost.h"
@@ -14,7 +15,10 @@
 #include <functional>
 #include <memory>
 
+class AwayControl;
 class ChannelListModel;
+class ConnectionTimers;
+class IdlePass;
 class CommandInterpreter;
 class StartupQueue;
 class IrcConnection;
@@ -72,6 +76,18 @@ public:
     // The transfer dialogs take DCC messages; none until set.
     void setDccHost(DccHost* host);
     IrcConnection* connection() const { return m_connection; }
+    ConnectionTimers* timers() const { return m_timers; }
+    AwayControl& away() { return *m_away; }
+    // Exists once load() has run; started by the window.
+    IdlePass* idlePass() const { return m_idlePass; }
+    // Where the idle time of the desktop comes from; none tells nothing.
+    void setIdleSource(IdleSource* source) { m_idleSource = source ? source : &m_noIdle; }
+    IdleSource* idleSource() const { return m_idleSource; }
+    // The Connect/Disconnect command: first of all it cancels a reconnect
+    // countdown that is showing a number.
+    void connectCommand();
+    // The away command (F10).
+    void awayCommand();
     // Whether this build can speak TLS at all.
     static bool isTlsAvailable();
     // The log file of a window or nick name ("name" + ".log" in the log
@@ -97,6 +113,7 @@ private:
     void leaveServer();
     void quitWith(const QByteArray& line);
     void startOnConnectActions();
+    QByteArray connectionStatus() const;
 
     Settings m_settings;
     QString m_settingsFile;
@@ -107,12 +124,17 @@ private:
     EventState m_eventState;
     LanguageTexts m_language;
     DccHost m_noDcc;
+    NoIdleSource m_noIdle;
+    IdleSource* m_idleSource = &m_noIdle;
     DccHost* m_dccHost = &m_noDcc;
     std::function<bool()> m_shiftHeld;
     WindowRegistry* m_windows = nullptr;
     IrcConnection* m_connection = nullptr;
     ChannelListModel* m_channelList = nullptr;
     StartupQueue* m_startup = nullptr;
+    ConnectionTimers* m_timers = nullptr;
+    std::unique_ptr<AwayControl> m_away;
+    IdlePass* m_idlePass = nullptr;
     std::unique_ptr<LogRegistry> m_logs;
     std::unique_ptr<OutputPipeline> m_output;
     std::unique_ptr<MessageHandler> m_handler;

@@ -153,6 +153,10 @@ struct Settings {
     }
     // The host part of the active server entry: the text before its first ":".
     QByteArray serverHost() const;
+    // The active entry of the server list; empty when the index is outside it.
+    QByteArray activeServerEntry() const {
+        return activeServer >= 0 && activeServer < servers.size() ? servers.at(activeServer) : QByteArray();
+    }
 
 private:
     mutable QByteArray m_hostCacheEntry;

@@ -14,4 +14,6 @@ void EventState::resetConnection() {
     nickRetries = 0;
     listInProgress = false;
     banByAddressPending = false;
+    // Whatever the away command asked for, no answer comes on this connection.
+    awayNickPending = false;
 }

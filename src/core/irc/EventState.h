@@ -41,7 +41,9 @@ struct EventState {
     // replies, kept until the program ends.
     bool nickRejectedAtLogin = false;
 
-    // An away nickname was asked for and the server has not confirmed a nick change yet.
+    // The away command sent a NICK and the server has neither confirmed a
+    // nick change nor refused the nick yet; the command waits meanwhile.
+    // Ends with the connection too.
     bool awayNickPending = false;
 
     // Registration: the first numeric from 001 to 099 completes it, and the

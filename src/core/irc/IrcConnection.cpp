@@ -14,6 +14,9 @@
 #include <QSslSocket>
 #include <QStringList>
 #include <QTcpSocket>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -64,9 +67,27 @@ void IrcConnection::setReaderPriority(ReaderPriority priority) {
     m_reader.setBatchTime(std::chrono::milliseconds(priority == ReaderPriority::Lower ? 5 : 2));
 }
 
+bool IrcConnection::isSocketAlive() const {
+    return m_socket && !m_peerClosed && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void IrcConnection::enableKeepAlive() {
+    // A connection that dies without a word (a dropped route, a sleeping
+    // laptop) then ends with an error within minutes instead of hours.
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const qintptr fd = m_socket->socketDescriptor();
+    if (fd < 0)
+        return;
+    const int idle = kKeepAliveIdleSeconds;
+    const int interval = kKeepAliveIntervalSeconds;
+    const int count = kKeepAliveProbes;
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
+
 QByteArray IrcConnection::activeServerEntry() const {
-    const int index = m_settings.activeServer;
-    return index >= 0 && index < m_settings.servers.size() ? m_settings.servers.at(index) : QByteArray();
+    return m_settings.activeServerEntry();
 }
 
 void IrcConnection::connectOrDisconnect() {
@@ -187,6 +208,7 @@ void IrcConnection::socketStateChanged(QAbstractSocket::SocketState state) {
 void IrcConnection::socketConnected() {
     m_connecting = false;
     m_connected = true;
+    enableKeepAlive();
     if (m_socksNegotiating) {
         Socks5Handshake::Request request;
         request.authenticate = m_settings.enableSocksAuth;

@@ -48,6 +48,11 @@ public:
 
     static constexpr int kConnectTimeoutMs = 15000;
     static constexpr int kQuitWaitMs = 3000;
+    // TCP keep-alive: probes after a minute of silence, given up after four
+    // unanswered ones 15 s apart.
+    static constexpr int kKeepAliveIdleSeconds = 60;
+    static constexpr int kKeepAliveIntervalSeconds = 15;
+    static constexpr int kKeepAliveProbes = 4;
     // Sound event numbers.
     static constexpr int kConnectSoundEvent = 16;
     static constexpr int kDisconnectSoundEvent = 17;
@@ -101,6 +106,8 @@ public:
     bool isSocksNegotiating() const { return m_socksNegotiating; }
     // Registration lines are out; SendLine() writes.
     bool isSessionOpen() const { return m_sessionOpen; }
+    // False once the server has closed the connection (or there is none).
+    bool isSocketAlive() const;
     bool isQuitRequested() const { return m_quitRequested; }
     void setQuitRequested(bool on) { m_quitRequested = on; }
     bool isQuitting() const { return m_quitting; }
@@ -158,6 +165,7 @@ private:
     void dropSocket();
     void handleDisconnection();
     void setBusy(bool busy);
+    void enableKeepAlive();
     void printMessage(const QByteArray& message, MessageKind kind);
     QByteArray activeServerEntry() const;
 

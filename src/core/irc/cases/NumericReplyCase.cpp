@@ -133,6 +133,10 @@ void numericReplyCase(MessageContext& context, int number, const QByteArray& /*c
         break;
     case 432:
     case 433:
+        // A refused nick is as final as a changed one for the away command.
+        context.state().awayNickPending = false;
+        answerRefusedNick(context);
+        break;
     case 437:
         answerRefusedNick(context);
         break;
