@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "ChannelListView.h"
+#include "CommandsMenu.h"
+#include "ConversationMenus.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
 #include "CountdownOverlay.h"
@@ -43,12 +45,6 @@ QString text(const QByteArray& bytes) {
     return Cp1251::toUnicode(bytes);
 }
 
-// For a menu rebuilt on every opening: QMenu::clear() leaves the submenus
-// that addMenu() made, since they are its children rather than its actions.
-void clearMenu(QMenu* menu) {
-    menu->clear();
-    qDeleteAll(menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
-}
 } // namespace
 
 MainWindow::MainWindow(Client& client, QWidget* parent)
@@ -79,7 +75,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     setCentralWidget(central);
 
     createMenus();
-    createTabMenus();
+    m_menus = new ConversationMenus(m_client, this);
+    connect(m_menus, &ConversationMenus::awayRequested, this, [this] { m_client.awayCommand(); });
     createStatusBar();
 
     for (int i = 0; i < m_windows.count(); ++i)
@@ -106,7 +103,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     connect(m_tabBar, &MultiRowTabBar::tabPressed, this, &MainWindow::tabPressed);
     connect(m_tabBar, &MultiRowTabBar::tabMoveRequested, this,
             [this](int from, int to) { m_windows.moveTab(from, to); });
-    connect(m_tabBar, &MultiRowTabBar::contextMenuRequested, this, &MainWindow::showTabMenu);
+    connect(m_tabBar, &MultiRowTabBar::contextMenuRequested, this,
+            [this](int, const QPoint& globalPos) { m_menus->showTabMenu(page(m_windows.activeIndex()), globalPos); });
 
     m_client.output()->setFrameState(this);
     m_client.setShiftHeld([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
@@ -272,13 +270,8 @@ void MainWindow::createMenus() {
     clear->setObjectName(QStringLiteral("Clearscreen1"));
     clear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
     connect(clear, &QAction::triggered, this, &MainWindow::clearScreen);
-}
 
-void MainWindow::createTabMenus() {
-    m_tabMenu = new QMenu(this);
-    m_tabMenu->setObjectName(QStringLiteral("PopupMenu3"));
-    m_nickMenu = new QMenu(this);
-    m_nickMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_commandsMenu = new CommandsMenu(m_client, menuBar(), this);
 }
 
 void MainWindow::createStatusBar() {
@@ -334,7 +327,7 @@ void MainWindow::addPage(int index) {
     if (m_windows.kind(index) == WindowKind::ChannelListWindow) {
         auto* list = new ChannelListView(m_client.channelList(), m_client.settings(), page);
         connect(list, &ChannelListView::joinRequested, this,
-                [this](const QByteArray& channel) { m_client.interpreter()->executeLine("/JOIN " + channel); });
+                [this](const QByteArray& channel) { m_client.menus()->joinListedChannel(channel); });
         page->showChannelList(list);
     }
     connect(page, &ConversationPage::nickListWidthChanged, this,
@@ -342,7 +335,7 @@ void MainWindow::addPage(int index) {
     if (NickListView* list = page->nickListView()) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
-                [this, page, list](const QPoint& pos) { showNickMenu(page, list->mapToGlobal(pos)); });
+                [this, page, list](const QPoint& pos) { m_menus->showNickMenu(page, list->mapToGlobal(pos)); });
         connect(list, &QListWidget::itemClicked, list,
                 [list] { list->setToolTip(text(WindowMenus::nickHint(list->selectedEntry()))); });
         connect(list, &QListWidget::itemPressed, this, [this, list] {
@@ -404,105 +397,6 @@ void MainWindow::quoteIntoInput(const QByteArray& name) {
     m_input->setText(text(TabStripInput::quoteInput(m_client.settings().quoteMask, name, previous)));
     m_input->end(false);
     m_windows.focusInputLine();
-}
-
-bool MainWindow::logExists(const QByteArray& name) const {
-    return !m_client.logFileFor(name).isEmpty();
-}
-
-void MainWindow::openLog(const QByteArray& name) {
-    const QString path = m_client.logFileFor(name);
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void MainWindow::showTabMenu(int index, const QPoint& globalPos) {
-    Q_UNUSED(index);
-    const int active = m_windows.activeIndex();
-    const QByteArray caption = m_windows.caption(active);
-    const TabMenuState state =
-        WindowMenus::tabMenu(m_windows.kind(active), caption, m_windows.window(active)->tabMark(), logExists(caption));
-    clearMenu(m_tabMenu);
-    const auto addGroup = [this](bool visible, std::initializer_list<const char*> items, bool separator) {
-        if (!visible)
-            return;
-        if (separator)
-            m_tabMenu->addSeparator();
-        for (const char* item : items)
-            m_tabMenu->addAction(QString::fromLatin1(item));
-    };
-    if (state.closeActiveTab) {
-        QAction* close = m_tabMenu->addAction(QStringLiteral("Close Active Tab"));
-        close->setObjectName(QStringLiteral("Close1"));
-        connect(close, &QAction::triggered, &m_windows, &WindowRegistry::closeActiveTab);
-    }
-    if (state.separatorAfterClose)
-        m_tabMenu->addSeparator();
-    addGroup(state.channelItems, {"List Users", "Show Topic", "Show Bans"}, false);
-    addGroup(state.serverItems, {"Info", "Lusers", "Message of the Day", "Server Time"}, false);
-    if (state.privateItems) {
-        m_tabMenu->addAction(text(state.whoisCaption));
-        m_tabMenu->addAction(text(state.whowasCaption));
-        m_tabMenu->addSeparator();
-        m_tabMenu->addMenu(QStringLiteral("Control"));
-        m_tabMenu->addMenu(QStringLiteral("CTCP"));
-        m_tabMenu->addSeparator();
-        m_tabMenu->addAction(QStringLiteral("DCC Send File"));
-    }
-    if (state.channelListItems) {
-        m_tabMenu->addSeparator();
-        m_tabMenu->addAction(QStringLiteral("Join"));
-        m_tabMenu->addAction(QStringLiteral("Names"));
-        m_tabMenu->addSeparator();
-        m_tabMenu->addMenu(QStringLiteral("Sort by"))->setEnabled(state.channelListSortAndSave);
-        m_tabMenu->addSeparator();
-        m_tabMenu->addAction(QStringLiteral("Save List..."))->setEnabled(state.channelListSortAndSave);
-    }
-    if (state.joinSubmenu) {
-        m_tabMenu->addSeparator();
-        QMenu* join = m_tabMenu->addMenu(QStringLiteral("Join"));
-        join->setObjectName(QStringLiteral("Join3"));
-        for (const QByteArray& channel : m_client.settings().channels)
-            join->addAction(text(channel));
-    }
-    if (state.away) {
-        m_tabMenu->addSeparator();
-        // F10 itself belongs to the window's own item; a second binding
-        // would make the key ambiguous.
-        QAction* away = m_tabMenu->addAction(QStringLiteral("Away\tF10"));
-        away->setObjectName(QStringLiteral("Away2"));
-        connect(away, &QAction::triggered, this, [this] { m_client.awayCommand(); });
-    }
-    if (state.log) {
-        m_tabMenu->addSeparator();
-        QAction* log = m_tabMenu->addAction(text(state.logCaption));
-        log->setObjectName(QStringLiteral("log1"));
-        connect(log, &QAction::triggered, this, [this, caption] { openLog(caption); });
-    }
-    // The commands behind most items arrive with the command interpreter.
-    m_tabMenu->popup(globalPos);
-}
-
-void MainWindow::showNickMenu(ConversationPage* page, const QPoint& globalPos) {
-    NickListView* list = page->nickListView();
-    const QByteArray nick = list->model()->withoutPrefix(list->selectedEntry());
-    const NickMenuState state = WindowMenus::nickMenu(nick, logExists(nick));
-    if (!state.open)
-        return;
-    clearMenu(m_nickMenu);
-    m_nickMenu->addAction(text(state.whoisCaption));
-    m_nickMenu->addAction(text(state.whowasCaption));
-    if (state.queryAndControl) {
-        m_nickMenu->addAction(QStringLiteral("Query"));
-        m_nickMenu->addMenu(QStringLiteral("Control"));
-    }
-    if (state.log) {
-        m_nickMenu->addSeparator();
-        const QByteArray nick = state.popupNick;
-        QAction* log = m_nickMenu->addAction(text(state.logCaption));
-        connect(log, &QAction::triggered, this, [this, nick] { openLog(nick); });
-    }
-    m_nickMenu->popup(globalPos);
 }
 
 void MainWindow::focusInputLine() {

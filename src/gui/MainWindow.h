@@ -7,6 +7,8 @@
 #include <array>
 
 class Client;
+class CommandsMenu;
+class ConversationMenus;
 class ConversationPage;
 class CountdownOverlay;
 class MultiRowTabBar;
@@ -40,6 +42,8 @@ public:
     ConversationPage* page(int index) const;
     InputLine* inputLine() const { return m_input; }
     CountdownOverlay* countdown() const { return m_countdown; }
+    ConversationMenus* menus() const { return m_menus; }
+    CommandsMenu* commandsMenu() const { return m_commandsMenu; }
     // The "Multiline text" dialog for these lines (none: empty).
     void openMultiLineSender(const QList<QByteArray>& lines);
 
@@ -53,7 +57,6 @@ protected:
 
 private:
     void createMenus();
-    void createTabMenus();
     void createStatusBar();
     void followIdlePass();
     void applyGeometry();
@@ -68,8 +71,6 @@ private:
 
     // The user's actions.
     void tabPressed(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void showTabMenu(int index, const QPoint& globalPos);
-    void showNickMenu(ConversationPage* page, const QPoint& globalPos);
     void quoteIntoInput(const QByteArray& name);
     void focusInputLine();
     void toggleMultipage();
@@ -77,8 +78,6 @@ private:
     void clearScreen();
     void toggleAutoscroll();
     void applyColours();
-    void openLog(const QByteArray& name);
-    bool logExists(const QByteArray& name) const;
 
     Client& m_client;
     WindowRegistry& m_windows;
@@ -88,13 +87,13 @@ private:
     std::array<QLabel*, 5> m_statusPanels{};
     StatusSwatch* m_swatch = nullptr;
     CountdownOverlay* m_countdown = nullptr;
+    ConversationMenus* m_menus = nullptr;
+    CommandsMenu* m_commandsMenu = nullptr;
     QAction* m_multipage = nullptr;
     QAction* m_wordWrap = nullptr;
     QAction* m_autoscroll = nullptr;
     QActionGroup* m_colourModes = nullptr;
     QActionGroup* m_outputModes = nullptr;
-    QMenu* m_tabMenu = nullptr;
-    QMenu* m_nickMenu = nullptr;
     // The exit question while it is open: a termination signal answers it.
     QPointer<QMessageBox> m_exitQuestion;
     bool m_followingRegistry = false;

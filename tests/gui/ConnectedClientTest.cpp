@@ -1,5 +1,9 @@
 // The whole client against a real IRC server: menu command to screen.
+#include "ChannelListView.h"
 #include "ClientFolder.h"
+#include "CommandProcessorDialog.h"
+#include "CommandsMenu.h"
+#include "ConversationMenus.h"
 #include "ConversationPage.h"
 #include "ConversationView.h"
 #include "InputLine.h"
@@ -11,6 +15,7 @@
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "irc/IrcConnection.h"
+#include "output/ChannelListModel.h"
 #include "output/ColourClass.h"
 #include "output/WindowRegistry.h"
 
@@ -18,6 +23,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -164,6 +171,119 @@ TEST_F(ConnectedClientTest, ChannelLifeShowsInItsTabAndNickList) {
         m_window->resize(760, 420);
         m_window->grab().save(folder + QStringLiteral("/channel.png"));
     }
+}
+
+// The item of `menu` (or of its submenus) with this text.
+QAction* menuItem(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction* inner = menuItem(action->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+class ConnectedMenusTest : public ConnectedClientTest {
+protected:
+    // We are in #test with the peer; its tab is in front.
+    void joinWithPeer() {
+        ASSERT_TRUE(waitFor([this] { return serverText().contains(QStringLiteral("Welcome")); }, 15000));
+        typeLine(QStringLiteral("/join #test"));
+        ASSERT_TRUE(waitFor([this] { return m_window->tabBar()->count() == 2; }, 15000));
+        ASSERT_TRUE(m_peer.connectTo(m_server.port()));
+        m_peer.send("JOIN #test");
+        ASSERT_TRUE(m_peer.waitForLine("366 peer #test"));
+        ASSERT_TRUE(waitFor([this] { return shownNicks(channel()->nickListView()).contains("peer"); }));
+    }
+    ConversationPage* channel() const { return m_window->page(1); }
+
+    // Right-clicks the peer in the nick list, as the user does, and chooses `item`.
+    void nickMenuItem(const QString& item) {
+        NickListView* list = channel()->nickListView();
+        const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("peer"), Qt::MatchEndsWith);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.first());
+        emit list->customContextMenuRequested(list->visualItemRect(found.first()).center());
+        QMenu* menu = m_window->menus()->nickMenu();
+        ASSERT_TRUE(menu->isVisible());
+        QAction* action = menuItem(menu, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        menu->hide();
+        action->trigger();
+    }
+
+    IrcPeer m_peer{"peer"};
+};
+
+TEST_F(ConnectedMenusTest, NickMenuControlReachesTheChannelItWasOpenedOn) {
+    joinWithPeer();
+    // A /join elsewhere moves the target; the menu still acts on #test.
+    typeLine(QStringLiteral("/join #other"));
+    ASSERT_TRUE(waitFor([this] { return m_client.windows()->currentTarget() == "#other"; }, 15000));
+
+    nickMenuItem(QStringLiteral("Op"));
+    ASSERT_TRUE(m_peer.waitForLine("MODE #test +o peer"));
+    nickMenuItem(QStringLiteral("Ban, Kick (address)"));
+    ASSERT_TRUE(m_peer.waitForLine("MODE #test +b *!*@127.0.0.1"));
+    ASSERT_TRUE(m_peer.waitForLine("KICK #test peer"));
+}
+
+TEST_F(ConnectedMenusTest, CommandProcessorJoinsAndTheTabMenuShowsTheTopic) {
+    joinWithPeer();
+    m_window->findChild<QAction*>(QStringLiteral("Join1"))->trigger();
+    auto* dialog = m_window->findChild<CommandProcessorDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->field()->setText(QStringLiteral("dev"));
+    dialog->accept();
+    ASSERT_TRUE(waitFor([this] { return m_client.windows()->findWindow("#dev") > 0; }, 15000));
+
+    m_client.windows()->tabChanged(1);
+    m_peer.send("TOPIC #test :menus work");
+    ASSERT_TRUE(waitFor([this] { return channel()->view()->toPlainText().contains(QStringLiteral("menus work")); }));
+    m_window->menus()->showTabMenu(channel(), QPoint(10, 10));
+    QMenu* menu = m_window->menus()->tabMenu();
+    QAction* showTopic = menuItem(menu, QStringLiteral("Show Topic"));
+    ASSERT_NE(showTopic, nullptr);
+    menu->hide();
+    const int before = channel()->view()->toPlainText().count(QStringLiteral("menus work"));
+    showTopic->trigger();
+    ASSERT_TRUE(waitFor([&] { return channel()->view()->toPlainText().count(QStringLiteral("menus work")) > before; }))
+        << channel()->view()->toPlainText().toStdString();
+}
+
+TEST_F(ConnectedMenusTest, ChannelListSortsAndJoinsFromItsMenu) {
+    joinWithPeer();
+    m_peer.send("JOIN #zzz");
+    m_peer.send("JOIN #aaa");
+    ASSERT_TRUE(m_peer.waitForLine("366 peer #aaa"));
+    typeLine(QStringLiteral("/list"));
+    ChannelListModel* model = m_client.channelList();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const int index = m_client.windows()->findWindow(m_client.windows()->channelListCaption());
+            return index > 0 && m_client.windows()->window(index)->tabMark() == TabMarkListComplete;
+        },
+        15000));
+    const int index = m_client.windows()->findWindow(m_client.windows()->channelListCaption());
+    m_client.windows()->tabChanged(index);
+    ConversationPage* page = m_window->page(index);
+
+    m_window->menus()->showTabMenu(page, QPoint(10, 10));
+    QMenu* menu = m_window->menus()->tabMenu();
+    QAction* byName = menuItem(menu, QStringLiteral("Name"));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_TRUE(byName->isEnabled());
+    menu->hide();
+    byName->trigger();
+    ASSERT_GE(model->rowCount(), 3);
+    EXPECT_EQ(model->row(0).channel, "#aaa");
+
+    page->channelListView()->setCurrentIndex(model->index(0, 0));
+    m_window->menus()->joinSelectedChannel(page);
+    ASSERT_TRUE(waitFor([this] { return m_client.windows()->findWindow("#aaa") > 0; }, 15000));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "config/SettingsPaths.h"
 #include "config/SettingsStore.h"
 #include "input/CommandInterpreter.h"
+#include "input/MenuCommands.h"
 #include "input/OnConnectActions.h"
 #include "input/StartupQueue.h"
 #include "irc/AwayControl.h"
@@ -146,6 +147,15 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         },
         {},
     });
+    m_menus = std::make_unique<MenuCommands>(MenuCommands::Services{
+        m_settings,
+        *m_windows,
+        m_eventState,
+        [this](const QByteArray& line) { m_interpreter->executeLine(line); },
+        [this](const QByteArray& line) { sendLine(line); },
+        [this](const QByteArray& line) { sendEncoded(line); },
+        {}, // file transfers are not built yet
+    });
     m_windows->createServerWindow(m_settings.serverHost());
 
     m_idlePass = new IdlePass(m_settings, *m_windows, m_channelList, *m_away,
@@ -204,6 +214,10 @@ void Client::quitWith(const QByteArray& line) {
 
 void Client::dispatchServerLine(const QByteArray& wireLine) {
     m_dispatch->dispatch(wireLine);
+}
+
+void Client::sendEncoded(const QByteArray& line) {
+    m_connection->SendLine(ConvertToWire(line, m_settings.encoding));
 }
 
 void Client::sendLine(const QByteArray& line) {

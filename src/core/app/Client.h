@@ -19,6 +19,7 @@ class AwayControl;
 class ChannelListModel;
 class ConnectionTimers;
 class IdlePass;
+class MenuCommands;
 class CommandInterpreter;
 class StartupQueue;
 class IrcConnection;
@@ -63,6 +64,10 @@ public:
     LanguageTexts& language() { return m_language; }
     MessageHandler* handler() const { return m_handler.get(); }
     CommandInterpreter* interpreter() const { return m_interpreter.get(); }
+    // What the context menus run; exists once load() has run.
+    MenuCommands* menus() const { return m_menus.get(); }
+    // A protocol line converted to the wire character set first.
+    void sendEncoded(const QByteArray& line);
     // The rows of the channel-list tab.
     ChannelListModel* channelList() const { return m_channelList; }
     // The on-connect actions still to run.
@@ -141,5 +146,6 @@ private:
     std::unique_ptr<LineDispatch> m_dispatch;
     InputHistory m_history;
     std::unique_ptr<CommandInterpreter> m_interpreter;
+    std::unique_ptr<MenuCommands> m_menus;
     std::function<void(const QString&)> m_openDocument;
 };

@@ -3,6 +3,12 @@
 #include "output/FormatParser.h"
 #include "text/Cp1251.h"
 
+#include <QLocale>
+#include <QSaveFile>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 int ChannelListRow::userCount() const {
     bool ok = false;
     const int count = users.toInt(&ok);
@@ -84,4 +90,77 @@ void ChannelListModel::flush() {
     m_rows.append(m_pending);
     m_pending.clear();
     endInsertRows();
+}
+
+void ChannelListModel::chooseSort(Column column) {
+    const bool marked = m_sortMarks[column];
+    const bool ascending = column == UsersColumn ? marked : !marked;
+    m_sortMarks[column] = !marked;
+    sortBy(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void ChannelListModel::sortBy(Column column, Qt::SortOrder order) {
+    flush();
+    if (m_rows.size() < 2)
+        return;
+    // A strict weak order whatever the rows hold: a comparison that is not
+    // one is undefined behaviour in a sort. Ties keep their order.
+    const auto less = [this, column](int a, int b) {
+        const ChannelListRow& x = m_rows.at(a);
+        const ChannelListRow& y = m_rows.at(b);
+        switch (column) {
+        case UsersColumn:
+            return x.userCount() < y.userCount();
+        case TopicColumn:
+            return Cp1251::compareIgnoreCase(x.topic, y.topic) < 0;
+        default:
+            return Cp1251::compareIgnoreCase(x.channel, y.channel) < 0;
+        }
+    };
+    std::vector<int> ranked(m_rows.size());
+    std::iota(ranked.begin(), ranked.end(), 0);
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(ranked.begin(), ranked.end(), less);
+    else
+        std::stable_sort(ranked.begin(), ranked.end(), [&less](int a, int b) { return less(b, a); });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<ChannelListRow> sorted;
+    sorted.reserve(m_rows.size());
+    std::vector<int> newRowOf(m_rows.size());
+    for (int i = 0; i < int(ranked.size()); ++i) {
+        sorted.append(std::move(m_rows[ranked[i]]));
+        newRowOf[ranked[i]] = i;
+    }
+    m_rows = std::move(sorted);
+    // Selections and the current row stay on their channel.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(this->index(newRowOf[index.row()], index.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool ChannelListModel::saveTo(const QString& path, const QByteArray& serverEntry, const QDateTime& now) const {
+    if (m_rows.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QLocale locale = QLocale::system();
+    QByteArray text = serverEntry + ' ' +
+                      Cp1251::fromUnicode(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                          locale.toString(now.time(), QLocale::ShortFormat)) +
+                      "\r\n";
+    for (const ChannelListRow& row : m_rows) {
+        text += row.channel + ' ' + row.users + ' ' + row.topic + "\r\n";
+        if (text.size() >= (1 << 16)) {
+            file.write(text);
+            text.clear();
+        }
+    }
+    file.write(text);
+    return file.commit();
 }

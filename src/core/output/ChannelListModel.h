@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QTimer>
 
@@ -35,6 +36,18 @@ public:
     // Rows in the model and waiting to go in.
     int totalRows() const { return int(m_rows.size() + m_pending.size()); }
 
+    // "Sort by": choosing a column sorts by it in the direction its own mark
+    // gives, then flips the mark. Names and topics go A..Z without a mark,
+    // users most first.
+    void chooseSort(Column column);
+    bool isSortMarked(Column column) const { return m_sortMarks[column]; }
+    // A stable sort in one layout change; counts that are no number sort as -1.
+    void sortBy(Column column, Qt::SortOrder order);
+    // The list as a text file: the server entry and the time, then one line
+    // per row in the order shown; replaced whole or not at all. False when
+    // there is nothing to save or the file could not be written.
+    bool saveTo(const QString& path, const QByteArray& serverEntry, const QDateTime& now) const;
+
     void clear();
     // Queued; inserted on the next turn of the event loop or by flush().
     void append(ChannelListRow row);
@@ -44,4 +57,5 @@ private:
     QList<ChannelListRow> m_rows;
     QList<ChannelListRow> m_pending;
     QTimer m_flushTimer;
+    bool m_sortMarks[ColumnCount] = {false, false, false};
 };
