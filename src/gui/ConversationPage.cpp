@@ -38,8 +38,9 @@ ConversationPage::ConversationPage(ConversationWindow* window, Settings& setting
     }
     applyScheme(settings);
 
-    connect(window, &ConversationWindow::lineAppended, m_view, &ConversationView::appendOutputLine);
-    connect(window, &ConversationWindow::cleared, m_view, &ConversationView::clear);
+    m_view->setSource(window);
+    connect(window, &ConversationWindow::lineAppended, m_view, &ConversationView::linesAppended);
+    connect(window, &ConversationWindow::cleared, m_view, &ConversationView::linesCleared);
     connect(window, &ConversationWindow::scrollToEndRequested, m_view, &ConversationView::scrollToEnd);
 }
 

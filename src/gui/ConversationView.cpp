@@ -1,47 +1,225 @@
 #include "ConversationView.h"
 
-#include "output/OutputLine.h"
+#include "PaintLog.h"
+#include "output/ConversationWindow.h"
 #include "text/Cp1251.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QStyleHints>
+#include <QTextLayout>
 
-ConversationView::ConversationView(QWidget* parent) : QPlainTextEdit(parent) {
-    setObjectName(QStringLiteral("TMyRichEdit"));
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setAcceptDrops(false);
-    setUndoRedoEnabled(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+namespace {
+QString unicodeText(const OutputLine& line) {
+    return Cp1251::toUnicode(line.text);
 }
 
-void ConversationView::appendOutputLine(const OutputLine& line) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    // One edit: the document lays the new paragraph out once at the end
-    // instead of once per run, which is quadratic in a line full of codes.
-    cursor.beginEditBlock();
-    if (!document()->isEmpty())
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+QList<QTextLayout::FormatRange> formatsOf(const OutputLine& line) {
+    QList<QTextLayout::FormatRange> formats;
+    formats.reserve(line.runs.size());
     for (const OutputRun& run : line.runs) {
-        QTextCharFormat format;
-        format.setForeground(QColor::fromRgb(run.colour));
+        QTextLayout::FormatRange range;
+        range.start = int(run.start);
+        range.length = int(run.length);
+        range.format.setForeground(QColor::fromRgb(run.colour));
         if (run.background >= 0)
-            format.setBackground(QColor::fromRgb(QRgb(run.background)));
+            range.format.setBackground(QColor::fromRgb(QRgb(run.background)));
         if (run.bold)
-            format.setFontWeight(QFont::Bold);
+            range.format.setFontWeight(QFont::Bold);
         if (run.underline)
-            format.setFontUnderline(true);
-        cursor.insertText(Cp1251::toUnicode(line.text.mid(run.start, run.length)), format);
+            range.format.setFontUnderline(true);
+        formats.append(range);
     }
-    cursor.endEditBlock();
+    return formats;
+}
+
+bool isWordCharacter(QChar c) {
+    return !c.isSpace();
+}
+} // namespace
+
+ConversationView::ConversationView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("TMyRichEdit"));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAcceptDrops(false);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(20);
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setInterval(kFrameMs);
+    connect(&m_frameTimer, &QTimer::timeout, this, &ConversationView::frame);
+}
+
+ConversationView::~ConversationView() = default;
+
+void ConversationView::setSource(const ConversationWindow* window) {
+    m_window = window;
+    linesCleared();
+}
+
+qsizetype ConversationView::lineCount() const {
+    return m_window ? qsizetype(m_window->lines().size()) : 0;
+}
+
+QString ConversationView::lineText(qsizetype line) const {
+    return line >= 0 && line < lineCount() ? unicodeText(m_window->lines()[size_t(line)]) : QString();
+}
+
+QString ConversationView::toPlainText() const {
+    QStringList lines;
+    for (qsizetype i = 0; i < lineCount(); ++i)
+        lines.append(lineText(i));
+    return lines.join(QLatin1Char('\n'));
+}
+
+qsizetype ConversationView::topLine() const {
+    return std::min<qsizetype>(verticalScrollBar()->value(), std::max<qsizetype>(0, lineCount() - 1));
+}
+
+int ConversationView::layoutWidth() const {
+    return std::max(16, viewport()->width() - 2 * kMargin);
+}
+
+const ConversationView::Cached& ConversationView::layoutOf(qsizetype line) const {
+    auto found = m_layouts.find(line);
+    if (found != m_layouts.end())
+        return found->second;
+    const OutputLine& source = m_window->lines()[size_t(line)];
+    ++m_layoutsMade;
+    Cached cached;
+    cached.layout = std::make_unique<QTextLayout>(unicodeText(source), font());
+    QTextOption option;
+    option.setWrapMode(m_wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    cached.layout->setTextOption(option);
+    cached.layout->setFormats(formatsOf(source));
+    cached.layout->setCacheEnabled(true);
+    const int width = layoutWidth();
+    qreal y = 0;
+    cached.layout->beginLayout();
+    for (QTextLine row = cached.layout->createLine(); row.isValid(); row = cached.layout->createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, y));
+        y += row.height();
+    }
+    cached.layout->endLayout();
+    // An empty line still takes a row.
+    cached.height = std::max(int(std::ceil(y)), fontMetrics().height());
+    return m_layouts.emplace(line, std::move(cached)).first->second;
+}
+
+void ConversationView::invalidateLayouts() {
+    m_layouts.clear();
+    m_rangeDirty = true;
+    scheduleFrame();
+}
+
+void ConversationView::pruneLayouts() const {
+    const qsizetype top = topLine();
+    const qsizetype visible = visibleLineCount();
+    const qsizetype keep = 4 * (visible + 16);
+    if (qsizetype(m_layouts.size()) <= keep)
+        return;
+    // What is on screen and the last screenful (the end is laid out at every
+    // frame while lines arrive) stay; the rest is made again when needed.
+    const qsizetype n = lineCount();
+    for (auto it = m_layouts.begin(); it != m_layouts.end();) {
+        const qsizetype line = it->first;
+        const bool onScreen = line >= top - 8 && line <= top + visible + 8;
+        const bool atEnd = line >= n - visible - 8;
+        it = onScreen || atEnd ? std::next(it) : m_layouts.erase(it);
+    }
+}
+
+qsizetype ConversationView::visibleLineCount() const {
+    const int height = viewport()->height();
+    qsizetype count = 0;
+    int y = 0;
+    for (qsizetype i = topLine(); i < lineCount() && y < height; ++i, ++count)
+        y += lineHeight(i);
+    return count;
+}
+
+void ConversationView::linesAppended() {
+    m_rangeDirty = true;
+    scheduleFrame();
+}
+
+void ConversationView::linesCleared() {
+    m_layouts.clear();
+    m_anchor = m_cursor = Position{};
+    m_selecting = false;
+    verticalScrollBar()->setRange(0, 0);
+    m_rangeDirty = true;
+    scheduleFrame();
+    viewport()->update();
 }
 
 void ConversationView::scrollToEnd() {
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    m_followEnd = true;
+    scheduleFrame();
+}
+
+void ConversationView::scheduleFrame() {
+    // A hidden tab waits until it is shown.
+    if (!isVisible() || m_frameTimer.isActive())
+        return;
+    m_frameTimer.start();
+}
+
+void ConversationView::frame() {
+    if (m_rangeDirty)
+        updateScrollRange();
+    if (m_followEnd) {
+        m_followEnd = false;
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
+    viewport()->update();
+}
+
+void ConversationView::updateScrollRange() {
+    m_rangeDirty = false;
+    const qsizetype n = lineCount();
+    const int height = viewport()->height();
+    // The last top line: as many of the last lines as fit stay in view.
+    qsizetype fitting = 0;
+    int used = 0;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        used += lineHeight(i);
+        if (used > height && fitting > 0)
+            break;
+        ++fitting;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, int(std::max<qsizetype>(0, n - std::max<qsizetype>(1, fitting))));
+    bar->setPageStep(int(std::max<qsizetype>(1, fitting - 1)));
+
+    int widest = 0;
+    if (!m_wordWrap) {
+        int y = 0;
+        for (qsizetype i = topLine(); i < n && y < height; ++i) {
+            const Cached& cached = layoutOf(i);
+            widest = std::max(widest, int(std::ceil(cached.layout->maximumWidth())));
+            y += cached.height;
+        }
+    }
+    QScrollBar* across = horizontalScrollBar();
+    across->setRange(0, std::max(0, widest + 2 * kMargin - viewport()->width()));
+    across->setPageStep(viewport()->width());
+}
+
+void ConversationView::setWordWrap(bool on) {
+    if (m_wordWrap == on)
+        return;
+    m_wordWrap = on;
+    horizontalScrollBar()->setValue(0);
+    invalidateLayouts();
 }
 
 void ConversationView::setColours(quint32 text, quint32 background) {
@@ -49,4 +227,274 @@ void ConversationView::setColours(quint32 text, quint32 background) {
     p.setColor(QPalette::Text, QColor::fromRgb(text));
     p.setColor(QPalette::Base, QColor::fromRgb(background));
     setPalette(p);
+    viewport()->update();
+}
+
+void ConversationView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    if (!m_window)
+        return;
+    PaintLog::record();
+    painter.setPen(palette().color(QPalette::Text));
+    const auto [start, end] = orderedSelection();
+    const bool selected = hasSelection();
+    const int height = viewport()->height();
+    const int x = kMargin - horizontalScrollBar()->value();
+    int y = 0;
+    for (qsizetype i = topLine(); i < lineCount() && y < height; ++i) {
+        const Cached& cached = layoutOf(i);
+        QList<QTextLayout::FormatRange> selection;
+        if (selected && i >= start.line && i <= end.line) {
+            QTextLayout::FormatRange range;
+            range.start = i == start.line ? start.column : 0;
+            const int length = int(cached.layout->text().size());
+            range.length = (i == end.line ? end.column : length) - range.start;
+            range.format.setBackground(palette().color(QPalette::Highlight));
+            range.format.setForeground(palette().color(QPalette::HighlightedText));
+            selection.append(range);
+        }
+        cached.layout->draw(&painter, QPointF(x, y), selection);
+        y += cached.height;
+    }
+    pruneLayouts();
+}
+
+void ConversationView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    // Wrapped lines change height with the width; unwrapped ones do not.
+    if (m_wordWrap)
+        m_layouts.clear();
+    // Resizing keeps the end in view when it was there.
+    m_followEnd = m_followEnd || verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+    m_rangeDirty = true;
+    if (isVisible())
+        frame();
+}
+
+void ConversationView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    m_rangeDirty = true;
+    frame();
+}
+
+void ConversationView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        invalidateLayouts();
+}
+
+void ConversationView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+int ConversationView::lineTop(qsizetype line) const {
+    const int height = viewport()->height();
+    int y = 0;
+    for (qsizetype i = topLine(); i < lineCount() && y < height; ++i) {
+        if (i == line)
+            return y;
+        y += lineHeight(i);
+    }
+    return -1;
+}
+
+ConversationView::Position ConversationView::positionAt(const QPoint& point) const {
+    const qsizetype n = lineCount();
+    if (n == 0)
+        return {};
+    const qsizetype top = topLine();
+    if (point.y() < 0)
+        return {top, 0};
+    int y = 0;
+    for (qsizetype i = top; i < n; ++i) {
+        const Cached& cached = layoutOf(i);
+        if (point.y() < y + cached.height) {
+            const qreal inLine = point.y() - y;
+            const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+            for (int r = 0; r < cached.layout->lineCount(); ++r) {
+                const QTextLine row = cached.layout->lineAt(r);
+                if (inLine < row.y() + row.height() || r == cached.layout->lineCount() - 1)
+                    return {i, row.xToCursor(x)};
+            }
+        }
+        y += cached.height;
+        if (y > viewport()->height())
+            return {i, int(cached.layout->text().size())};
+    }
+    return {n - 1, int(lineText(n - 1).size())};
+}
+
+std::pair<ConversationView::Position, ConversationView::Position> ConversationView::orderedSelection() const {
+    const bool forward =
+        m_anchor.line < m_cursor.line || (m_anchor.line == m_cursor.line && m_anchor.column <= m_cursor.column);
+    return forward ? std::pair{m_anchor, m_cursor} : std::pair{m_cursor, m_anchor};
+}
+
+QString ConversationView::selectedText() const {
+    if (!hasSelection())
+        return {};
+    const auto [start, end] = orderedSelection();
+    QStringList parts;
+    for (qsizetype i = start.line; i <= end.line && i < lineCount(); ++i) {
+        const QString text = lineText(i);
+        const int from = i == start.line ? start.column : 0;
+        const int to = i == end.line ? end.column : int(text.size());
+        parts.append(text.mid(from, to - from));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+void ConversationView::setSelection(Position anchor, Position cursor) {
+    m_anchor = anchor;
+    m_cursor = cursor;
+    viewport()->update();
+}
+
+void ConversationView::selectAll() {
+    const qsizetype n = lineCount();
+    if (n == 0)
+        return;
+    setSelection({0, 0}, {n - 1, int(lineText(n - 1).size())});
+    publishSelection();
+}
+
+void ConversationView::clearSelection() {
+    setSelection({}, {});
+}
+
+void ConversationView::copy() const {
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void ConversationView::publishSelection() const {
+    // The desktop's primary selection, as on every X11 program.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+void ConversationView::selectWordAt(Position at) {
+    const QString text = lineText(at.line);
+    int from = std::min(at.column, int(text.size()));
+    int to = from;
+    while (from > 0 && isWordCharacter(text.at(from - 1)))
+        --from;
+    while (to < text.size() && isWordCharacter(text.at(to)))
+        ++to;
+    setSelection({at.line, from}, {at.line, to});
+}
+
+void ConversationView::selectLineAt(Position at) {
+    setSelection({at.line, 0}, {at.line, int(lineText(at.line).size())});
+}
+
+void ConversationView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const Position at = positionAt(event->position().toPoint());
+    if (!at.isValid())
+        return;
+    const bool tripleClick = m_doubleClickTime.isValid() &&
+                             m_doubleClickTime.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                             (event->position().toPoint() - m_doubleClickPoint).manhattanLength() <
+                                 QGuiApplication::styleHints()->startDragDistance();
+    m_doubleClickTime.invalidate();
+    if (tripleClick) {
+        selectLineAt(at);
+        m_selecting = false;
+        publishSelection();
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier && m_anchor.isValid())
+        setSelection(m_anchor, at);
+    else
+        setSelection(at, at);
+    m_selecting = true;
+}
+
+void ConversationView::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    // Dragging past an edge scrolls the text under the selection.
+    if (point.y() < 0)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (point.y() > viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    setSelection(m_anchor, positionAt(point));
+}
+
+void ConversationView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_selecting) {
+        m_selecting = false;
+        publishSelection();
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void ConversationView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Position at = positionAt(event->position().toPoint());
+    if (!at.isValid())
+        return;
+    selectWordAt(at);
+    m_selecting = false;
+    m_doubleClickTime.start();
+    m_doubleClickPoint = event->position().toPoint();
+    publishSelection();
+}
+
+void ConversationView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return;
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void ConversationView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        QAction* copyItem = m_menu->addAction(QStringLiteral("&Copy"), this, &ConversationView::copy);
+        copyItem->setObjectName(QStringLiteral("ViewCopy"));
+        copyItem->setShortcut(QKeySequence::Copy);
+        m_menu->addSeparator();
+        QAction* all = m_menu->addAction(QStringLiteral("Select All"), this, &ConversationView::selectAll);
+        all->setShortcut(QKeySequence::SelectAll);
+        connect(m_menu, &QMenu::aboutToShow, this, [this, copyItem] { copyItem->setEnabled(hasSelection()); });
+    }
+    m_menu->popup(event->globalPos());
 }

@@ -1,17 +1,123 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QTimer>
+#include <memory>
+#include <unordered_map>
 
-struct OutputLine;
+class ConversationWindow;
+class QMenu;
+class QTextLayout;
 
-// The read-only text of one conversation. Lines arrive already split into
-// runs by the output pipeline; the view only draws them.
-class ConversationView : public QPlainTextEdit {
+// The text of one conversation, drawn from the window's own store of lines.
+// Only the lines on screen are laid out (one cached QTextLayout each), the
+// vertical scroll bar counts lines, and appends only mark the view dirty:
+// it repaints at most once per frame, and a hidden tab not at all.
+//
+// Positions are (line, column) in the window's lines; column counts
+// characters, which are the Windows-1251 bytes one to one. A later picture
+// inside a line (a smiley) takes its characters' room in the layout and is
+// drawn over it, so hit testing and selection stay as they are.
+class ConversationView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit ConversationView(QWidget* parent = nullptr);
+    struct Position {
+        qsizetype line = -1;
+        int column = 0;
+        friend bool operator==(const Position&, const Position&) = default;
+        bool isValid() const { return line >= 0; }
+    };
 
-    void appendOutputLine(const OutputLine& line);
+    static constexpr int kMargin = 4;
+    static constexpr int kFrameMs = 16;
+
+    explicit ConversationView(QWidget* parent = nullptr);
+    ~ConversationView() override;
+
+    // The lines come from here; null shows nothing.
+    void setSource(const ConversationWindow* window);
+    const ConversationWindow* source() const { return m_window; }
+
+    // Following the window.
+    void linesAppended();
+    void linesCleared();
     void scrollToEnd();
+
+    void setWordWrap(bool on);
+    bool wordWrap() const { return m_wordWrap; }
     void setColours(quint32 text, quint32 background);
+
+    qsizetype lineCount() const;
+    QString lineText(qsizetype line) const;
+    // Every line, joined with "\n".
+    QString toPlainText() const;
+    // The first line shown at the top.
+    qsizetype topLine() const;
+    // How many lines are on screen now, the last one possibly in part.
+    qsizetype visibleLineCount() const;
+
+    // The character under a point of the viewport: the nearest one when the
+    // point is beside the text; invalid when there are no lines.
+    Position positionAt(const QPoint& point) const;
+    // Where line `line` starts on the viewport now; -1 when not on screen.
+    int lineTop(qsizetype line) const;
+
+    // Lines laid out so far (the cost a flood puts on the view).
+    qsizetype layoutsMade() const { return m_layoutsMade; }
+
+    bool hasSelection() const { return m_anchor.isValid() && m_anchor != m_cursor; }
+    QString selectedText() const;
+    void setSelection(Position anchor, Position cursor);
+    void selectAll();
+    void clearSelection();
+    void copy() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Cached {
+        std::unique_ptr<QTextLayout> layout;
+        int height = 0;
+    };
+    const Cached& layoutOf(qsizetype line) const;
+    int lineHeight(qsizetype line) const { return layoutOf(line).height; }
+    int layoutWidth() const;
+    void invalidateLayouts();
+    void pruneLayouts() const;
+    void scheduleFrame();
+    void frame();
+    void updateScrollRange();
+    std::pair<Position, Position> orderedSelection() const;
+    void selectWordAt(Position at);
+    void selectLineAt(Position at);
+    void publishSelection() const;
+
+    const ConversationWindow* m_window = nullptr;
+    mutable std::unordered_map<qsizetype, Cached> m_layouts;
+    bool m_wordWrap = true;
+    bool m_followEnd = false;
+    bool m_rangeDirty = false;
+    QTimer m_frameTimer;
+    // Selection: where the mouse went down, and where it is now.
+    Position m_anchor;
+    Position m_cursor;
+    bool m_selecting = false;
+    // A third click soon after a double click selects the whole line.
+    QElapsedTimer m_doubleClickTime;
+    QPoint m_doubleClickPoint;
+    QMenu* m_menu = nullptr;
+    mutable qsizetype m_layoutsMade = 0;
 };

@@ -420,7 +420,7 @@ void MainWindow::toggleWordWrap() {
     Settings& s = m_client.settings();
     s.wordwrap = m_wordWrap->isChecked();
     for (int i = 0; i < m_stack->count(); ++i)
-        page(i)->view()->setLineWrapMode(s.wordwrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        page(i)->view()->setWordWrap(s.wordwrap);
 }
 
 void MainWindow::clearScreen() {

@@ -17,6 +17,7 @@
 #include "irc/IrcConnection.h"
 #include "output/ChannelListModel.h"
 #include "output/ColourClass.h"
+#include "output/ConversationWindow.h"
 #include "output/WindowRegistry.h"
 
 #include <QAction>
@@ -26,8 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -102,11 +101,10 @@ TEST_F(ConnectedClientTest, TerminationSignalAnswersAnOpenExitQuestion) {
 
 // The colour the view draws the line holding `text` in (its first run).
 QColor lineColour(ConversationView* view, const QString& text) {
-    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-        if (block.text().contains(text)) {
-            QTextCursor cursor(block);
-            cursor.movePosition(QTextCursor::NextCharacter);
-            return cursor.charFormat().foreground().color();
+    for (qsizetype i = 0; i < view->lineCount(); ++i) {
+        if (view->lineText(i).contains(text)) {
+            const OutputLine& line = view->source()->lines()[size_t(i)];
+            return line.runs.isEmpty() ? QColor() : QColor::fromRgb(line.runs.first().colour);
         }
     }
     return {};

@@ -262,9 +262,9 @@ TEST_F(MainWindowTest, WordWrapAppliesToExistingViewsButNewOnesWrap) {
     ASSERT_NE(wrap, nullptr);
     wrap->trigger();
     EXPECT_FALSE(m_client.settings().wordwrap);
-    EXPECT_EQ(m_window->page(1)->view()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(m_window->page(1)->view()->wordWrap());
     windows().createWindow("#b");
-    EXPECT_EQ(m_window->page(2)->view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_TRUE(m_window->page(2)->view()->wordWrap());
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowSavesTheSettings) {
@@ -285,7 +285,7 @@ TEST(MainWindowFrame, StoredFrameSettingsAreApplied) {
         EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
         // The input line on top, the tabs below the pages.
         EXPECT_LT(window.inputLine()->y(), window.tabBar()->y());
-        EXPECT_EQ(window.page(0)->view()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_FALSE(window.page(0)->view()->wordWrap());
         window.close();
     }
     const QByteArray saved = dir.savedSettings();

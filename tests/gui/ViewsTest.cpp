@@ -1,14 +1,11 @@
 // The widgets that follow the core models, each on its own.
-#include "ConversationView.h"
 #include "MultiRowTabBar.h"
 #include "NickListView.h"
 #include "output/NickList.h"
-#include "output/OutputLine.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,26 +52,6 @@ TEST(NickListView, SelectionAndScrollSurviveAMemberJoiningAbove) {
     view.setCurrentRow(int(model.indexOfMember("n1005")));
     model.removeAt(model.indexOfMember("n1005"));
     EXPECT_EQ(view.selectedEntry(), "");
-}
-
-// A line of many runs is laid out once, not once per run (which grows with
-// the square of the runs in one line).
-TEST(ConversationView, OneLineIsOneEditOfTheDocument) {
-    ConversationView view;
-    view.resize(400, 300);
-    view.show();
-    OutputLine line;
-    for (int i = 0; i < 50; ++i) {
-        line.runs.append({line.text.size(), 2, quint32(i * 0x030303), i % 2 ? 0x0000FF : -1, i % 3 == 0, false});
-        line.text += "ab";
-    }
-    int changes = 0;
-    QObject::connect(view.document(), &QTextDocument::contentsChange, [&] { ++changes; });
-    view.appendOutputLine(line);
-    view.appendOutputLine(line);
-    EXPECT_EQ(changes, 2);
-    EXPECT_EQ(view.document()->blockCount(), 2);
-    EXPECT_EQ(view.document()->characterCount(), 2 * 100 + 2) << "two paragraphs and the document's last break";
 }
 
 void press(MultiRowTabBar& bar, int index, Qt::MouseButton button = Qt::LeftButton) {

@@ -15,7 +15,8 @@ void ConversationWindow::appendLine(const OutputLine& line) {
         return;
     if (line.text.size() <= room) {
         m_textLength += line.text.size() + (m_textLength > 0 ? 1 : 0);
-        emit lineAppended(line);
+        m_lines.push_back(line);
+        emit lineAppended(m_lines.back());
         return;
     }
     OutputLine cut;
@@ -27,10 +28,12 @@ void ConversationWindow::appendLine(const OutputLine& line) {
         cut.runs.append(run);
     }
     m_textLength += cut.text.size() + (m_textLength > 0 ? 1 : 0);
-    emit lineAppended(cut);
+    m_lines.push_back(std::move(cut));
+    emit lineAppended(m_lines.back());
 }
 
 void ConversationWindow::clear() {
     m_textLength = 0;
+    m_lines.clear();
     emit cleared();
 }

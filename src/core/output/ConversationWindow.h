@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <deque>
 
 enum class WindowKind { ServerWindow, ChannelWindow, PrivateWindow, ChannelListWindow };
 
@@ -41,12 +42,17 @@ public:
     NickList* nickList() const { return m_nickList; }
     bool hasNickList() const { return m_nickList != nullptr; }
 
+    // The lines shown, oldest first: the view draws from here, so a tab
+    // nobody looks at costs only this.
+    const std::deque<OutputLine>& lines() const { return m_lines; }
+
     // Appends `line` as a new paragraph, cut to what the view limit leaves.
     void appendLine(const OutputLine& line);
     void clear();
     void requestScrollToEnd() { emit scrollToEndRequested(); }
 
 signals:
+    // `line` is the one now last in lines().
     void lineAppended(const OutputLine& line);
     void cleared();
     void scrollToEndRequested();
@@ -59,4 +65,5 @@ private:
     int m_activityCounter = 0;
     qsizetype m_textLength = 0;
     NickList* m_nickList = nullptr;
+    std::deque<OutputLine> m_lines;
 };
