@@ -137,11 +137,27 @@ void ConversationView::pruneLayouts() const {
     }
 }
 
+std::pair<qsizetype, int> ConversationView::paintOrigin() const {
+    const qsizetype n = lineCount();
+    const qsizetype top = topLine();
+    const QScrollBar* bar = verticalScrollBar();
+    if (n == 0 || bar->value() < bar->maximum())
+        return {top, 0};
+    int y = viewport()->height();
+    for (qsizetype i = top; i < n && y > 0; ++i)
+        y -= lineHeight(i);
+    qsizetype first = top;
+    while (y > 0 && first > 0)
+        y -= lineHeight(--first);
+    // Fewer lines than fill the view start at its top.
+    return {first, first == 0 ? std::min(y, 0) : y};
+}
+
 qsizetype ConversationView::visibleLineCount() const {
     const int height = viewport()->height();
+    auto [i, y] = paintOrigin();
     qsizetype count = 0;
-    int y = 0;
-    for (qsizetype i = topLine(); i < lineCount() && y < height; ++i, ++count)
+    for (; i < lineCount() && y < height; ++i, ++count)
         y += lineHeight(i);
     return count;
 }
@@ -241,8 +257,8 @@ void ConversationView::paintEvent(QPaintEvent*) {
     const bool selected = hasSelection();
     const int height = viewport()->height();
     const int x = kMargin - horizontalScrollBar()->value();
-    int y = 0;
-    for (qsizetype i = topLine(); i < lineCount() && y < height; ++i) {
+    auto [first, y] = paintOrigin();
+    for (qsizetype i = first; i < lineCount() && y < height; ++i) {
         const Cached& cached = layoutOf(i);
         QList<QTextLayout::FormatRange> selection;
         if (selected && i >= start.line && i <= end.line) {
@@ -290,23 +306,22 @@ void ConversationView::scrollContentsBy(int, int) {
 
 int ConversationView::lineTop(qsizetype line) const {
     const int height = viewport()->height();
-    int y = 0;
-    for (qsizetype i = topLine(); i < lineCount() && y < height; ++i) {
+    auto [first, y] = paintOrigin();
+    for (qsizetype i = first; i < lineCount() && y < height; ++i) {
         if (i == line)
             return y;
         y += lineHeight(i);
     }
-    return -1;
+    return kNotShown;
 }
 
 ConversationView::Position ConversationView::positionAt(const QPoint& point) const {
     const qsizetype n = lineCount();
     if (n == 0)
         return {};
-    const qsizetype top = topLine();
-    if (point.y() < 0)
+    auto [top, y] = paintOrigin();
+    if (point.y() < std::max(y, 0))
         return {top, 0};
-    int y = 0;
     for (qsizetype i = top; i < n; ++i) {
         const Cached& cached = layoutOf(i);
         if (point.y() < y + cached.height) {

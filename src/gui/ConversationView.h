@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QTimer>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -61,9 +62,13 @@ public:
     // The character under a point of the viewport: the nearest one when the
     // point is beside the text; invalid when there are no lines.
     Position positionAt(const QPoint& point) const;
-    // Where line `line` starts on the viewport now; -1 when not on screen.
+    // Where line `line` starts on the viewport now (above 0 for a line cut
+    // by the top edge); kNotShown when it is not on screen.
+    static constexpr int kNotShown = std::numeric_limits<int>::min();
     int lineTop(qsizetype line) const;
 
+    // The height of a line as laid out for the view's width now.
+    int lineHeight(qsizetype line) const { return layoutOf(line).height; }
     // Lines laid out so far (the cost a flood puts on the view).
     qsizetype layoutsMade() const { return m_layoutsMade; }
 
@@ -93,8 +98,11 @@ private:
         int height = 0;
     };
     const Cached& layoutOf(qsizetype line) const;
-    int lineHeight(qsizetype line) const { return layoutOf(line).height; }
     int layoutWidth() const;
+    // The first line drawn and the top of it: at the end of the text the
+    // last line sits on the bottom edge, with part of the one before it
+    // above, so no blank band is left under a tall wrapped line.
+    std::pair<qsizetype, int> paintOrigin() const;
     void invalidateLayouts();
     void pruneLayouts() const;
     void scheduleFrame();

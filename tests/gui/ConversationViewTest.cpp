@@ -106,6 +106,20 @@ TEST_F(ViewFixture, WrapMakesLongLinesTallAndNoWrapScrollsSideways) {
     const int wrappedSecond = m_view.lineTop(1);
     EXPECT_GT(wrappedSecond, 3 * m_view.fontMetrics().height()) << "the long line takes several rows";
 
+    // At the end the last line sits on the bottom edge, even after a tall one.
+    append(10);
+    const QByteArray tall = QByteArray("word ").repeated(80);
+    m_window.appendLine(plain(tall));
+    m_window.appendLine(plain(tall));
+    m_window.requestScrollToEnd();
+    nextFrame();
+    const int height = m_view.viewport()->height();
+    ASSERT_LT(m_view.lineHeight(15), height);
+    ASSERT_GT(2 * m_view.lineHeight(15), height) << "two of them do not fit";
+    EXPECT_EQ(m_view.lineTop(15) + m_view.lineHeight(15), height);
+    EXPECT_EQ(m_view.positionAt(QPoint(5, 2)).line, 14) << "the one before shows in part above it";
+    m_view.verticalScrollBar()->setValue(0);
+
     m_view.setWordWrap(false);
     nextFrame();
     EXPECT_LT(m_view.lineTop(1), 2 * m_view.fontMetrics().height());
