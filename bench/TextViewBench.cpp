@@ -1,5 +1,8 @@
-// Appends formatted lines to the two candidate text widgets and prints the
-// time each takes, to choose the conversation view by measurement.
+// Appends formatted lines to the two document-based text widgets and to the
+// program's own view over a store of lines, and prints the time each takes.
+#include "ConversationView.h"
+#include "output/ConversationWindow.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -49,6 +52,36 @@ int main(int argc, char** argv) {
         plain.show();
         const qint64 ms = appendLines(plain, lines);
         std::printf("QPlainTextEdit: %d formatted lines in %lld ms (%.1f us/line)\n", lines, ms, ms * 1000.0 / lines);
+    }
+    {
+        // The store takes every line; the view repaints once per frame, as
+        // the event loop runs between the reader's batches (every 5 ms).
+        ConversationWindow window("#bench", TabMarkRead, nullptr);
+        ConversationView view;
+        view.setSource(&window);
+        QObject::connect(&window, &ConversationWindow::lineAppended, &view, &ConversationView::linesAppended);
+        view.resize(800, 600);
+        view.show();
+        QElapsedTimer timer;
+        timer.start();
+        QElapsedTimer batch;
+        batch.start();
+        for (int i = 0; i < lines; ++i) {
+            OutputLine line;
+            line.text = "[12:34:56] <nick1> some text " + QByteArray::number(i) + " <nick2> more text";
+            line.runs = {{0, 11, 0x000000, -1, false, false},
+                         {11, 18, 0x000080, -1, true, false},
+                         {29, line.text.size() - 29, 0x008000, -1, false, true}};
+            window.appendLine(line);
+            view.scrollToEnd();
+            if (batch.elapsed() >= 5) {
+                QApplication::processEvents();
+                batch.restart();
+            }
+        }
+        QApplication::processEvents();
+        const qint64 ms = timer.elapsed();
+        std::printf("ConversationView: %d formatted lines in %lld ms (%.2f us/line)\n", lines, ms, ms * 1000.0 / lines);
     }
     {
         QTextEdit rich;

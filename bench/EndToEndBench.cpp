@@ -1,0 +1,214 @@
+// The real program, its window shown, against a scripted server on
+// loopback: registration, a channel of 1,000 members in front, then a burst
+// of lines and a PING. Prints the time from the first line of the burst to
+// the PONG, the peak resident memory, and the longest time the conversation
+// text went without a repaint during the burst.
+//
+//   bench_endtoend [lines]
+//
+// QUORVEL_BENCH_PROGRAM names another build of the program to measure.
+// Without a display it starts Xvfb (Debian package xvfb) on a free display.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kMembers = 1000;
+constexpr int kDefaultLines = 100000;
+
+QByteArray member(int i) {
+    return "user" + QByteArray::number(i);
+}
+
+// 90 % messages with colour, bold, Cyrillic text and addresses, the rest
+// actions, notices, mode changes, join/part pairs and numerics.
+QByteArray burst(int lines) {
+    QRandomGenerator random(42);
+    const QByteArray cyrillic = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?";
+    QByteArray out;
+    out.reserve(qsizetype(lines) * 100);
+    int joined = 0;
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray nick = member(int(random.bounded(kMembers)));
+        const QByteArray prefix = ":" + nick + "!~" + nick + "@host" + QByteArray::number(i % 97) + ".example ";
+        const int kind = int(random.bounded(100));
+        if (kind < 90) {
+            out += prefix + "PRIVMSG #bench :\0034,1" + cyrillic + "\x03 \002bold\x02 see http://example.org/" +
+                   QByteArray::number(i) + "\r\n";
+        } else if (kind < 93) {
+            out += prefix + "PRIVMSG #bench :\001ACTION waves " + QByteArray::number(i) + "\x01\r\n";
+        } else if (kind < 95) {
+            out += prefix + "NOTICE #bench :notice " + QByteArray::number(i) + "\r\n";
+        } else if (kind < 96) {
+            out += prefix + "MODE #bench " + (i % 2 ? "+v " : "-v ") + nick + "\r\n";
+        } else if (kind < 97) {
+            out += ":irc.bench 372 bench :- message of the day line " + QByteArray::number(i) + "\r\n";
+        } else {
+            const QByteArray guest = "guest" + QByteArray::number(joined++);
+            out += ":" + guest + "!g@h JOIN :#bench\r\n";
+            out += ":" + guest + "!g@h PART #bench :bye\r\n";
+            ++i;
+        }
+    }
+    return out;
+}
+
+QByteArray names() {
+    QByteArray out;
+    QByteArray line;
+    for (int i = 0; i < kMembers; ++i) {
+        line += (i % 10 == 0 ? "@" : "") + member(i) + " ";
+        if (line.size() > 400 || i == kMembers - 1) {
+            out += ":irc.bench 353 bench = #bench :" + line.trimmed() + "\r\n";
+            line.clear();
+        }
+    }
+    return out + ":irc.bench 366 bench #bench :End of /NAMES list.\r\n";
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+qint64 now() {
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultLines;
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("quorvel"));
+    const QString source = qEnvironmentVariable("QUORVEL_BENCH_PROGRAM", QStringLiteral(QUORVEL_BINARY));
+    if (!QFile::copy(source, program)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+
+    std::unique_ptr<QProcess> xvfb;
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) {
+        display = QStringLiteral(":%1").arg(90 + QRandomGenerator::global()->bounded(100));
+        xvfb = std::make_unique<QProcess>();
+        xvfb->start(QStringLiteral("Xvfb"),
+                    {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x900x24"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!xvfb->waitForStarted(5000)) {
+            std::fprintf(stderr, "no display and Xvfb does not start (Debian: apt-get install xvfb)\n");
+            return 1;
+        }
+        QThread::msleep(500);
+    }
+
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost)) {
+        std::fprintf(stderr, "cannot listen\n");
+        return 1;
+    }
+    QFile settings(dir.filePath(QStringLiteral("quorvel.ini")));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[Main]\r\nFirstRun=0\r\nNickname=bench\r\nAutoConnect=1\r\nWidth=900\r\nHeight=600\r\n"
+                   "[IRC-Servers]\r\nServerCount=1\r\nServer1=127.0.0.1:" +
+                   QByteArray::number(server.serverPort()) + "\r\n");
+    settings.close();
+
+    const QString paintLog = dir.filePath(QStringLiteral("paints.txt"));
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUORVEL_PAINT_LOG"), paintLog);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(program, {});
+    if (!client.waitForStarted(10000) || !waitUntil([&] { return server.hasPendingConnections(); }, 20000)) {
+        std::fprintf(stderr, "the program did not connect\n");
+        return 1;
+    }
+    QTcpSocket* socket = server.nextPendingConnection();
+    QByteArray received;
+    QObject::connect(socket, &QTcpSocket::readyRead, [&] { received += socket->readAll(); });
+    if (!waitUntil([&] { return received.contains("USER "); }, 10000)) {
+        std::fprintf(stderr, "no registration\n");
+        return 1;
+    }
+    socket->write(":irc.bench 001 bench :Welcome\r\n:bench!b@h JOIN :#bench\r\n" + names());
+    // Let the channel tab come to front and settle.
+    waitUntil([] { return false; }, 1500);
+
+    const QByteArray data = burst(lines) + "PING :burst-done\r\n";
+    received.clear();
+    const qint64 start = now();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    socket->write(data);
+    if (!waitUntil([&] { return received.contains("PONG") && received.contains("burst-done"); }, 600000)) {
+        std::fprintf(stderr, "no PONG within ten minutes\n");
+        return 1;
+    }
+    const qint64 ms = elapsed.elapsed();
+    const qint64 end = now();
+
+    QByteArray peak;
+    QFile status(QStringLiteral("/proc/%1/status").arg(client.processId()));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed();
+
+    ::kill(pid_t(client.processId()), SIGTERM);
+    client.waitForFinished(20000);
+    if (xvfb) {
+        xvfb->terminate();
+        xvfb->waitForFinished(5000);
+    }
+
+    QList<qint64> paints;
+    QFile log(paintLog);
+    if (log.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (!line.isEmpty())
+                paints.append(line.toLongLong());
+    qint64 longest = 0;
+    qint64 previous = start;
+    int during = 0;
+    for (const qint64 t : paints) {
+        if (t < start || t > end)
+            continue;
+        ++during;
+        longest = std::max(longest, t - previous);
+        previous = t;
+    }
+    longest = std::max(longest, end - previous);
+
+    std::printf("%d lines: %lld ms end to end, %.0f lines/s\n", lines, (long long)ms,
+                lines * 1000.0 / std::max<qint64>(1, ms));
+    std::printf("peak resident memory (VmHWM): %s\n", peak.constData());
+    std::printf("repaints during the burst: %d, longest time without one: %lld ms\n", during, (long long)longest);
+    return 0;
+}
