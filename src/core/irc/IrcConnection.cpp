@@ -400,6 +400,16 @@ QByteArray IrcConnection::wireLine(const QByteArray& line) {
         ++end;
     // Whatever follows a line break would reach the server as a line of its
     // own, so text taken from the network could smuggle in commands.
+    if (end > kMaxLineBytes) {
+        // A server drops (or disconnects for) a line beyond 512 bytes with
+        // its CR LF. The cut does not leave half a UTF-8 character behind.
+        end = kMaxLineBytes;
+        qsizetype lead = end;
+        while (lead > end - 4 && (static_cast<unsigned char>(line[lead]) & 0xC0) == 0x80)
+            --lead;
+        if (lead != end && (static_cast<unsigned char>(line[lead]) & 0xC0) == 0xC0)
+            end = lead;
+    }
     return line.left(end) + "\r\n";
 }
 

@@ -48,6 +48,8 @@ public:
 
     static constexpr int kConnectTimeoutMs = 15000;
     static constexpr int kQuitWaitMs = 3000;
+    // The longest line written, without its CR LF.
+    static constexpr qsizetype kMaxLineBytes = 510;
     // TCP keep-alive: probes after a minute of silence, given up after four
     // unanswered ones 15 s apart.
     static constexpr int kKeepAliveIdleSeconds = 60;
@@ -71,7 +73,7 @@ public:
     // then closes.
     void QuitDisconnect();
     // Writes one protocol line followed by CR LF, unconverted. The line is cut
-    // at its first CR, LF or NUL. False when nothing could be written: no
+    // at its first CR, LF or NUL, and after 510 bytes. False when nothing could be written: no
     // session is open yet (also while a proxy or TLS handshake runs), or the
     // write failed, which closes the connection and runs the disconnection
     // handling on the next turn of the event loop. A server that leaves more

@@ -83,7 +83,7 @@ TEST(IrcConnection, ServerLinesReachTheHandlerAndRepliesGoBack) {
     EXPECT_EQ(s.server.received(), "PONG :abc\r\n");
 }
 
-TEST(IrcConnection, WireLineIsCutAtTheFirstLineBreakOrNul) {
+TEST(IrcConnection, WireLineIsCutAtTheFirstLineBreakOrNulAndAt510Bytes) {
     struct Case {
         QByteArray line, wire;
     };
@@ -95,6 +95,12 @@ TEST(IrcConnection, WireLineIsCutAtTheFirstLineBreakOrNul) {
         {QByteArray("PRIVMSG a :x\0QUIT", 17), "PRIVMSG a :x\r\n"},
         {"\r\nQUIT", "\r\n"},
         {"JOIN #a\r\n", "JOIN #a\r\n"},
+        {QByteArray(510, 'x'), QByteArray(510, 'x') + "\r\n"},
+        {"PONG :" + QByteArray(600, '9'), "PONG :" + QByteArray(504, '9') + "\r\n"},
+        // Two-byte UTF-8 characters across the cut: the split one goes whole.
+        {"P " + QByteArray("\xD0\x96").repeated(300), "P " + QByteArray("\xD0\x96").repeated(254) + "\r\n"},
+        {"P:" + QByteArray("\xF0\x9F\x98\x80").repeated(200),
+         "P:" + QByteArray("\xF0\x9F\x98\x80").repeated(127) + "\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IrcConnection::wireLine(c.line), c.wire) << c.line.toHex(' ').constData();
@@ -257,9 +263,10 @@ void leaveAServerThatStopsReading(FakeIrcServer& server, IrcConnection& connecti
         connection.SendLine("PONG " + line.mid(5));
     });
     server.stopReading();
-    // Far more answers than the wire between the two can hold.
-    constexpr int kPings = 2000;
-    const QByteArray ping = "PING :" + QByteArray(8000, 'p') + "\r\n";
+    // Far more answers (each cut to 512 bytes) than the wire between the
+    // two can hold.
+    constexpr int kPings = 30000;
+    const QByteArray ping = "PING :" + QByteArray(600, 'p') + "\r\n";
     QByteArray flood;
     for (int i = 0; i < kPings; ++i)
         flood += ping;
