@@ -34,7 +34,11 @@ std::optional<int> CommandWords::readCode(QByteArrayView code) {
 std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
     for (int index = 0; index < Count; ++index) {
         const QByteArrayView searched = kWords[static_cast<std::size_t>(index)];
-        const qsizetype at = line.indexOf(searched);
+        // A word counts only where it begins a token: hosts and cloaks are
+        // chosen by other users, and "user/PING " in a prefix is no command.
+        qsizetype at = line.indexOf(searched);
+        while (at > 0 && line.at(at - 1) != ' ')
+            at = line.indexOf(searched, at + 1);
         if (at < 0)
             continue;
         // Only the first occurrence is looked at: when it stands inside the

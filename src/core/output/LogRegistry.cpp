@@ -6,6 +6,7 @@
 #include "output/LocalClock.h"
 #include "text/Cp1251.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,8 +60,37 @@ QString LogRegistry::logFolder() const {
     return SettingsPaths::folderBelow(m_programFolder, m_settings.logPath) + u'/';
 }
 
+QString LogRegistry::existingPath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists())
+        return path;
+    const QDir folder = info.dir();
+    if (!folder.exists())
+        return path;
+    // Windows names are one file whatever their case; "#Chat" and "#chat"
+    // (and the tab whose caption the server changed in case) share a log.
+    const QByteArray wanted = Cp1251::fromUnicode(info.fileName());
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (Cp1251::equalsIgnoreCase(Cp1251::fromUnicode(entry), wanted))
+            return folder.filePath(entry);
+    return path;
+}
+
+QByteArray LogRegistry::fallbackName(const QByteArray& safeName) {
+    QByteArray base = safeName.endsWith(".log") ? safeName.chopped(4) : safeName;
+    base.replace('\\', '_');
+    const QByteArray hash = QCryptographicHash::hash(safeName, QCryptographicHash::Sha1).toHex().left(8);
+    return base.left(60) + "~" + hash + ".log";
+}
+
 QString LogRegistry::logFilePath(const QByteArray& fileName) const {
-    return SettingsPaths::folderBelow(logFolder(), FileNameSafe(fileName));
+    const QByteArray safe = FileNameSafe(fileName);
+    const QString path = existingPath(SettingsPaths::folderBelow(logFolder(), safe));
+    if (QFileInfo(path).isFile())
+        return path;
+    // A name stored under its short form.
+    const QString fallback = existingPath(SettingsPaths::folderBelow(logFolder(), fallbackName(safe)));
+    return QFileInfo(fallback).isFile() ? fallback : path;
 }
 
 bool LogRegistry::logFileExists(const QByteArray& fileName) const {
@@ -82,19 +112,22 @@ int LogRegistry::openLog(const QByteArray& fileName) {
         index = int(m_logs.size()) - 1;
     }
     TLog& log = m_logs[size_t(index)];
-    if (!openFile(log)) {
+    if (log.failed)
+        return -1;
+    // Other people choose these names: a refused one must cost at most this
+    // window's log, never the setting for every window.
+    if (!openFile(log, name) && !openFile(log, fallbackName(name))) {
         log.file.reset();
-        log.open = false;
-        m_settings.saveLog = false;
+        log.failed = true;
         return -1;
     }
     log.open = true;
     return index;
 }
 
-bool LogRegistry::openFile(TLog& log) {
+bool LogRegistry::openFile(TLog& log, const QByteArray& diskName) {
     const QString folder = logFolder();
-    const QString path = SettingsPaths::folderBelow(folder, log.name);
+    const QString path = existingPath(SettingsPaths::folderBelow(folder, diskName));
     // A "\" in a nick or channel name leads into a sub-folder of the log
     // folder. It is made here, or anyone could switch our logging off just by
     // writing to us under such a name.
@@ -162,6 +195,7 @@ void LogRegistry::closeLog(const QByteArray& fileName) {
 }
 
 void LogRegistry::closeAllLogs() {
+    // A new connection tries refused names again.
     flush();
     m_logs.clear();
     m_lastIndex = -1;

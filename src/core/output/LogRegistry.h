@@ -17,6 +17,9 @@ struct TLog {
     QByteArray name; // after FileNameSafe, with ".log"
     std::unique_ptr<QFile> file;
     QByteArray pending; // lines not handed to the file yet
+    // The file could not be opened under any name: this window goes
+    // unlogged for the rest of the run, without trying again at every line.
+    bool failed = false;
 };
 
 // The log files of the conversation windows, in opening order. Files live in
@@ -34,13 +37,19 @@ class LogRegistry {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // `settings.saveLog` is switched off when a log cannot be opened.
     LogRegistry(Settings& settings, const QString& programFolder, Clock clock = {});
     ~LogRegistry();
 
     // `fileName` is a base name + ".log". Returns the record's index, or -1
-    // when the log cannot be opened (logging is then switched off).
+    // when the log cannot be opened. Names come from other people, so a name
+    // the file system refuses (too long, or a folder part that is a file)
+    // gets a short name made unique by a hash of the full one; a log that
+    // still cannot be opened stays closed for that name alone. An existing
+    // file whose name differs only in letter case is the same log.
     int openLog(const QByteArray& fileName);
+    // The short name a refused one is stored under: at most 60 bytes of it
+    // (no folder part), "~", eight hex digits of its hash, ".log".
+    static QByteArray fallbackName(const QByteArray& safeName);
     // Writes the line and CR LF; nothing for a record that is not open.
     void writeLog(int index, const QByteArray& line);
     // Opens (or reuses) and writes in one step.
@@ -61,13 +70,17 @@ public:
     // The log folder as it stands now (a trailing "/" included).
     QString logFolder() const;
     // Where the file of a "log" menu item (window or nick name + ".log")
-    // lies; the view opens it with the desktop's default program.
+    // lies, found without regard to letter case; the view opens it with the
+    // desktop's default program.
     QString logFilePath(const QByteArray& fileName) const;
     bool logFileExists(const QByteArray& fileName) const;
 
 private:
     QDateTime now() const;
-    bool openFile(TLog& log);
+    bool openFile(TLog& log, const QByteArray& diskName);
+    // `path` itself when it exists, else an entry of its folder whose name
+    // differs only in letter case, else `path`.
+    static QString existingPath(const QString& path);
 
     Settings& m_settings;
     QString m_programFolder;

@@ -77,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"PingInsideNumericText", ":irc.host 372 me :- send PING :x", -1, {}, {}, {}, {}},
         SearchCase{"LowerCaseWord", ":bob!x privmsg #a :hi", -1, {}, {}, {}, {}},
         SearchCase{"WordWithoutTrailingBlank", ":bob!x JOIN", -1, {}, {}, {}, {}},
-        SearchCase{"Empty", "", -1, {}, {}, {}, {}}),
+        SearchCase{"Empty", "", -1, {}, {}, {}, {}},
+        // A word inside a host or cloak does not begin a token: the line's
+        // own command is the one that does.
+        SearchCase{"PingInsideCloak", ":n!u@user/PING AWAY :gone", -1, {}, {}, {}, {}},
+        SearchCase{"PrivmsgInsideCloak", ":n!u@user/PRIVMSG JOIN #chan", CommandWords::Join, ":n!u@user/PRIVMSG",
+                   "n!u@user/PRIVMSG", "n", "#chan"}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandWordsTest, ReadCode) {

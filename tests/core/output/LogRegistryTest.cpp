@@ -1,5 +1,6 @@
 #include "output/LogRegistry.h"
 #include "config/Settings.h"
+#include "text/Cp1251.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,18 +143,66 @@ TEST_F(LogRegistryTest, NameWithAFolderPartGetsItsFolderBelowTheLogFolder) {
     EXPECT_TRUE(QFile::exists(logFile("bob/away.log")));
 }
 
-TEST_F(LogRegistryTest, FailureSwitchesLoggingOff) {
+// Names come from other people: none may switch logging off for everyone.
+TEST_F(LogRegistryTest, ARefusedNameGetsAShortNameAndNeverTouchesTheSetting) {
+    struct Case {
+        const char* name;
+        QByteArray fileName;
+    };
+    const Case cases[] = {
+        // 1 + 127 two-byte letters is more than a file name may hold in UTF-8.
+        {"too long", "#" + QByteArray(127, '\xDD') + ".log"},
+        {"too long in one byte", QByteArray(300, 'x') + ".log"},
+        // "#a.log" is a file already, so it cannot be a folder as well.
+        {"folder part that is a file", "#a.log\\b.log"},
+    };
     LogRegistry logs = makeRegistry();
-    // A name the file system refuses (too long for one file name).
-    EXPECT_EQ(logs.openLog(QByteArray(300, 'x') + ".log"), -1);
-    EXPECT_FALSE(settings.saveLog);
-    logs.writeLog(0, "nothing");
+    ASSERT_GE(logs.openLog("#a.log"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = logs.openLog(c.fileName);
+        ASSERT_GE(index, 0);
+        logs.writeLog(index, "kept");
+        EXPECT_TRUE(settings.saveLog);
+        const QString shortName = QString::fromLatin1(LogRegistry::fallbackName(c.fileName));
+        EXPECT_TRUE(read(program.path() + "/Logs/" + Cp1251::toUnicode(LogRegistry::fallbackName(c.fileName)))
+                        .endsWith("kept\r\n"))
+            << shortName.toStdString();
+        // The log menu finds it under the window's own name.
+        EXPECT_TRUE(logs.logFileExists(c.fileName));
+    }
+    EXPECT_NE(LogRegistry::fallbackName(QByteArray(300, 'x') + ".log"),
+              LogRegistry::fallbackName(QByteArray(301, 'x') + ".log"));
 
-    settings.saveLog = true;
+    // A log that cannot be opened under any name stays closed for that name
+    // alone, and is not tried again at every line.
     settings.logPath = "Gone\\";
     EXPECT_EQ(logs.openLog("#chat.log"), -1);
-    EXPECT_FALSE(settings.saveLog);
+    EXPECT_TRUE(settings.saveLog);
+    QDir(program.path()).mkpath("Gone");
+    EXPECT_EQ(logs.openLog("#chat.log"), -1);
+    EXPECT_GE(logs.openLog("#other.log"), 0);
     EXPECT_EQ(logs.openLog(""), -1);
+}
+
+TEST_F(LogRegistryTest, AnExistingFileDifferingInCaseIsTheSameLog) {
+    {
+        LogRegistry logs = makeRegistry();
+        logs.writeLog(logs.openLog("#Chat.log"), "first");
+        logs.closeAllLogs();
+    }
+    LogRegistry logs = makeRegistry();
+    EXPECT_TRUE(logs.logFileExists("#chat.log"));
+    EXPECT_EQ(logs.logFilePath("#CHAT.log"), logFile("#Chat.log"));
+    logs.writeLog(logs.openLog("#chat.log"), "second");
+    logs.flush();
+    EXPECT_FALSE(QFile::exists(logFile("#chat.log")));
+    const QByteArray text = read(logFile("#Chat.log"));
+    EXPECT_TRUE(text.contains("first") && text.contains("second")) << text.constData();
+    // Code-page aware: Cyrillic letters differ in case too.
+    logs.writeLog(logs.openLog("#\xCF\xF0\xE8\xE2\xE5\xF2.log"), "one"); // "#Привет"
+    logs.closeAllLogs();
+    EXPECT_TRUE(logs.logFileExists("#\xEF\xF0\xE8\xE2\xE5\xF2.log")); // "#привет"
 }
 
 TEST_F(LogRegistryTest, ClosingRules) {
