@@ -374,7 +374,7 @@ TEST_F(Output, LogFailureKeepsShowingLines) {
     settings.saveLog = true;
     settings.logPath = "Missing\\";
     pipeline.printLine("#chat", ":09:[#chat] <bob> hi");
-    EXPECT_FALSE(settings.saveLog);
+    EXPECT_TRUE(settings.saveLog) << "a log that cannot be opened is that window's loss alone";
     EXPECT_EQ(lastText("#chat"), "<bob> hi");
 }
 
