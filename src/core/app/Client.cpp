@@ -257,11 +257,11 @@ void Client::leaveServer() {
 bool Client::save() {
     const QByteArray nickname = m_away->nicknameToSave();
     if (nickname == m_settings.nickname)
-        return SettingsStore::save(m_settingsFile, m_settings);
+        return SettingsStore::save(m_settingsFile, m_settings, &m_droppedCommands);
     // The away nick is this session's; the next one starts with the real one.
     Settings stored = m_settings;
     stored.nickname = nickname;
-    return SettingsStore::save(m_settingsFile, stored);
+    return SettingsStore::save(m_settingsFile, stored, &m_droppedCommands);
 }
 
 void Client::shutdown() {

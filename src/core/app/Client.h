@@ -43,6 +43,9 @@ public:
     // program name.
     void load(const QString& programFolder, const QString& executablePath, const QStringList& arguments);
     bool save();
+    // Start-up commands the last save had to leave out (they did not fit in
+    // what a load reads back); the Options dialog tells the user.
+    int droppedCommandsAtSave() const { return m_droppedCommands; }
     // The close sequence after the question: leave the server, close the
     // tabs, save the settings, close the logs. A settings file that cannot be
     // written never keeps the program from ending.
@@ -121,6 +124,7 @@ private:
     QByteArray connectionStatus() const;
 
     Settings m_settings;
+    int m_droppedCommands = 0;
     QString m_settingsFile;
     QString m_programFolder;
     QStringList m_extraArguments;

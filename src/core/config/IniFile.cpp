@@ -318,6 +318,25 @@ void IniFile::writeString(const QByteArray& section, const QByteArray& key, cons
         m_keys.insert(id, inserted);
 }
 
+int IniFile::removeKeys(const QByteArray& section, const std::function<bool(const QByteArray& key)>& remove) {
+    const QByteArray wanted = fold(section);
+    int removed = 0;
+    bool inSection = false;
+    for (auto it = m_lines.begin(); it != m_lines.end();) {
+        if (it->kind == LineKind::Section)
+            inSection = fold(it->name) == wanted;
+        if (inSection && it->kind == LineKind::Key && remove(it->name)) {
+            it = m_lines.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    if (removed > 0)
+        rebuildIndex();
+    return removed;
+}
+
 void IniFile::writeInteger(const QByteArray& section, const QByteArray& key, int value) {
     writeString(section, key, QByteArray::number(value));
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <list>
 #include <utility>
 
@@ -72,6 +73,9 @@ public:
     void writeBool(const QByteArray& section, const QByteArray& key, bool value);
     // Two upper-case hexadecimal digits per byte.
     void writeBinary(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    // Removes every line of a key for which `remove` holds, in every section
+    // of that name. Returns how many lines went.
+    int removeKeys(const QByteArray& section, const std::function<bool(const QByteArray& key)>& remove);
 
     // The integer rule on its own, for values that come from elsewhere.
     static bool parseInteger(const QByteArray& text, int* value);

@@ -62,6 +62,20 @@ QList<QByteArray> readEntries(const IniFile& ini, const QByteArray& section, con
     return entries;
 }
 
+// Numbered keys past the list just written would come back as entries at
+// the next start (a list that lost an entry in the middle, or was written
+// from a file with gaps).
+void removeNumberedBeyond(IniFile& ini, const QByteArray& section, const char* prefix, qsizetype written) {
+    const QByteArray start(prefix);
+    ini.removeKeys(section, [&](const QByteArray& key) {
+        if (key.size() <= start.size() || !Cp1251::equalsIgnoreCase(key.left(start.size()), start))
+            return false;
+        bool number = false;
+        const qint64 n = key.mid(start.size()).toLongLong(&number);
+        return number && n > written;
+    });
+}
+
 // A count below 1 gives the single default entry (and the count grows by one);
 // otherwise the entries present. The active position is kept inside the list,
 // since a hand-edited or damaged file may point past it.
@@ -278,7 +292,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     return s;
 }
 
-void SettingsStore::write(IniFile& ini, const Settings& s) {
+void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands) {
     auto text = [&](const char* key, const QByteArray& value) { ini.writeString(kMain, key, value); };
     auto number = [&](const char* key, int value) { ini.writeInteger(kMain, key, value); };
     auto flag = [&](const char* key, bool value) { ini.writeBool(kMain, key, value); };
@@ -402,22 +416,42 @@ void SettingsStore::write(IniFile& ini, const Settings& s) {
     ini.writeInteger(kServers, "ActiveServer", s.activeServer);
     for (qsizetype i = 0; i < s.servers.size(); ++i)
         ini.writeString(kServers, numbered("Server", i + 1), s.servers.at(i));
+    removeNumberedBeyond(ini, kServers, "Server", s.servers.size());
 
     ini.writeString(kChannels, "HotChannels", SettingsLists::joinHotChannels(s.hotChannels));
     ini.writeInteger(kChannels, "ChannelCount", s.channelCount);
     ini.writeInteger(kChannels, "ActiveChannel", s.activeChannel);
     for (qsizetype i = 0; i < s.channels.size(); ++i)
         ini.writeString(kChannels, numbered("Channel", i + 1), s.channels.at(i));
+    removeNumberedBeyond(ini, kChannels, "Channel", s.channels.size());
 
-    ini.writeBinary(kAutoexec, "Data", SettingsLists::encodeLines(s.autoexec));
+    int dropped = 0;
+    ini.writeBinary(kAutoexec, "Data", SettingsLists::encodeLines(storableCommands(s.autoexec, &dropped)));
+    if (droppedCommands)
+        *droppedCommands = dropped;
 }
 
-bool SettingsStore::save(const QString& settingsFile, const Settings& settings) {
+QList<QByteArray> SettingsStore::storableCommands(const QList<QByteArray>& lines, int* dropped) {
+    constexpr qsizetype kMaxBytes = IniFile::MaxValueLength / 2;
+    QList<QByteArray> kept;
+    qsizetype size = 0;
+    for (const QByteArray& line : lines) {
+        size += line.size() + 2; // and its CR LF
+        if (size > kMaxBytes)
+            break;
+        kept.append(line);
+    }
+    if (dropped)
+        *dropped = int(lines.size() - kept.size());
+    return kept;
+}
+
+bool SettingsStore::save(const QString& settingsFile, const Settings& settings, int* droppedCommands) {
     IniFile ini(settingsFile);
     // Writing over a file that could not be read would lose every key this
     // program does not write.
     if (!ini.load())
         return false;
-    write(ini, settings);
+    write(ini, settings, droppedCommands);
     return ini.save();
 }

@@ -35,8 +35,16 @@ public:
     // piece, so unknown keys and the never-written keys survive. False when
     // the old file cannot be read or the new one cannot be written; the old
     // file is then left as it was.
-    static bool save(const QString& settingsFile, const Settings& settings);
-    static void write(IniFile& ini, const Settings& settings);
+    // `droppedCommands`, when given, is the number of start-up commands that
+    // did not fit (see storableCommands).
+    static bool save(const QString& settingsFile, const Settings& settings, int* droppedCommands = nullptr);
+    static void write(IniFile& ini, const Settings& settings, int* droppedCommands = nullptr);
+
+    // The start-up commands that a load reads back whole: the stored value
+    // holds two hex digits per byte and a load reads 2,047 characters of it,
+    // so lines are kept in order while they fit and the rest is dropped, never
+    // half a command. `dropped` gets how many lines went.
+    static QList<QByteArray> storableCommands(const QList<QByteArray>& lines, int* dropped);
 
     // First-run nickname: at most 15 characters of the computer name, trimmed.
     static QByteArray firstRunNickname(const QByteArray& computerName);

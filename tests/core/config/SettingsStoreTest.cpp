@@ -289,7 +289,7 @@ TEST_F(SettingsFile, ServerCountZeroIgnoresTheEntries) {
     EXPECT_EQ(s.activeServer, 0);
     EXPECT_EQ(ini.readString("IRC-Servers", "ServerCount"), "1");
     EXPECT_EQ(ini.readString("IRC-Servers", "Server1"), "localhost:6667");
-    EXPECT_EQ(ini.readString("IRC-Servers", "Server2"), "irc.two:6667") << "beyond the list: left in the file";
+    EXPECT_FALSE(ini.hasKey("IRC-Servers", "Server2")) << "beyond the list: removed, or it comes back";
 }
 
 TEST_F(SettingsFile, EmptyServerEntryLeavesNoGap) {
@@ -303,7 +303,48 @@ TEST_F(SettingsFile, EmptyServerEntryLeavesNoGap) {
     EXPECT_EQ(ini.readString("IRC-Servers", "ServerCount"), "3");
     EXPECT_EQ(ini.readString("IRC-Servers", "Server1"), "irc.one:6667");
     EXPECT_EQ(ini.readString("IRC-Servers", "Server2"), "irc.three:7000");
-    EXPECT_EQ(ini.readString("IRC-Servers", "Server3"), "irc.three:7000");
+    EXPECT_FALSE(ini.hasKey("IRC-Servers", "Server3"));
+}
+
+// A saved list loads back as it was saved: no key past it survives to add a
+// ghost entry at the next start.
+TEST_F(SettingsFile, SavedListsLoadBackUnchanged) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QList<QByteArray> servers;
+        QList<QByteArray> channels;
+    };
+    const Case cases[] = {
+        {"only the second of two",
+         "[IRC-Servers]\r\nServerCount=2\r\nServer2=b:6667\r\n"
+         "[IRC-Channels]\r\nChannelCount=2\r\nChannel2=#b\r\n",
+         {"b:6667"},
+         {"#b"}},
+        {"an empty entry in the middle",
+         "[IRC-Servers]\r\nServerCount=3\r\nServer1=a:1\r\nServer2=\r\nServer3=c:3\r\n"
+         "[IRC-Channels]\r\nChannelCount=3\r\nChannel1=#a\r\nChannel2=\r\nChannel3=#c\r\n",
+         {"a:1", "c:3"},
+         {"#a", "#c"}},
+        {"keys in another letter case",
+         "[IRC-Servers]\r\nServerCount=2\r\nserver2=b:6667\r\n"
+         "[irc-channels]\r\nChannelCount=2\r\nCHANNEL2=#b\r\n",
+         {"b:6667"},
+         {"#b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings first;
+        roundTrip(c.file, &first);
+        EXPECT_EQ(first.servers, c.servers);
+        EXPECT_EQ(first.channels, c.channels);
+        const QByteArray saved = fileText();
+        const Settings second = load();
+        EXPECT_EQ(second.servers, c.servers);
+        EXPECT_EQ(second.channels, c.channels);
+        ASSERT_TRUE(SettingsStore::save(m_file, second));
+        EXPECT_EQ(fileText(), saved) << "a second save changes nothing";
+    }
 }
 
 TEST_F(SettingsFile, ListCountsLimitWhatIsRead) {
@@ -497,21 +538,38 @@ TEST_F(SettingsFile, HotChannelsAndOtherLists) {
     EXPECT_EQ(ini.readString("IRC-Channels", "HotChannels", "absent"), "");
 }
 
-TEST_F(SettingsFile, StartUpCommandsSurviveUpTo1023Bytes) {
+TEST_F(SettingsFile, StartUpCommandsAreStoredAsWholeLinesUpTo1023Bytes) {
     Settings s = load();
     s.autoexec = {"/join #quorvel", "", "/msg nickserv identify x"};
     ASSERT_TRUE(SettingsStore::save(m_file, s));
     EXPECT_TRUE(fileText().contains("\r\nData=2F6A6F696E20237175"));
     EXPECT_EQ(load().autoexec, s.autoexec);
 
-    // 1100 bytes are written in full, but only 1023 come back.
-    const QByteArray longLine(1100, 'x');
-    s.autoexec = {longLine};
-    ASSERT_TRUE(SettingsStore::save(m_file, s));
-    IniFile raw(m_file);
-    ASSERT_TRUE(raw.load());
-    EXPECT_TRUE(fileText().contains("Data=" + (longLine + "\r\n").toHex().toUpper() + "\r\n"));
-    EXPECT_EQ(load().autoexec, QList<QByteArray>{QByteArray(1023, 'x')});
+    // A load reads 2,047 hex digits, 1,023 bytes: a save keeps whole lines
+    // that fit and says how many it dropped, never half a command.
+    int dropped = -1;
+    s.autoexec = {QByteArray(1100, 'x')};
+    ASSERT_TRUE(SettingsStore::save(m_file, s, &dropped));
+    EXPECT_EQ(dropped, 1);
+    EXPECT_TRUE(load().autoexec.isEmpty());
+
+    s.autoexec = {QByteArray(500, 'a'), QByteArray(519, 'b'), "/join #late"};
+    ASSERT_TRUE(SettingsStore::save(m_file, s, &dropped));
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(load().autoexec, (QList<QByteArray>{QByteArray(500, 'a'), QByteArray(519, 'b')}));
+
+    // Lines stored with LF alone grow by a byte each when written back with
+    // CR LF; what no longer fits goes whole.
+    QByteArray lfLines;
+    for (int i = 0; i < 10; ++i)
+        lfLines += "/msg x " + QByteArray(94, char('a' + i)) + "\n";
+    ASSERT_LE(lfLines.toHex().size(), 2047);
+    writeFile("[Autoexec]\r\nData=" + lfLines.toHex().toUpper() + "\r\n");
+    const Settings fromLf = load();
+    ASSERT_EQ(fromLf.autoexec.size(), 10);
+    ASSERT_TRUE(SettingsStore::save(m_file, fromLf, &dropped));
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(load().autoexec, fromLf.autoexec.mid(0, 9));
 
     writeFile("[Autoexec]\r\nData=610D620A630D0A\r\n");
     EXPECT_EQ(load().autoexec, (QList<QByteArray>{"a", "b", "c"}));
