@@ -212,7 +212,9 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     LineKind kind = LineKind::Other;
     qsizetype messageFrom = 0; // where the message starts in `plain`
     if (stripRan && !nick.isEmpty()) {
-        const qsizetype at = m_settings.timestamp ? m_settings.timeMask.size() + 1 : 0;
+        // The stamp as it reads on screen: a mask such as "h" or "ddd" or
+        // quoted text makes a stamp of another length than the mask's.
+        const qsizetype at = stamp.isEmpty() ? 0 : FormatParser::strip(stamp).size();
         const qsizetype tagEnd = at + nick.size() + 2;
         if (plain.size() >= tagEnd && plain[at] == '<' && plain[tagEnd - 1] == '>' &&
             QByteArrayView(plain).sliced(at + 1, nick.size()) == nick) {
