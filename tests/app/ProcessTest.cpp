@@ -49,15 +49,27 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QProcess* start(const QStringList& arguments = {}) {
+    // Where a copy is started from, and where its runtime folder is (none:
+    // the temporary folder stands in).
+    struct Place {
+        QString workingFolder;
+        QString runtimeFolder;
+    };
+    Place defaultPlace() const { return {m_dir.path(), tmp()}; }
+
+    QProcess* start(const QStringList& arguments = {}) { return start(arguments, defaultPlace()); }
+    QProcess* start(const QStringList& arguments, const Place& place) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The lock lives in the temporary folder, away from any copy the user runs.
         env.insert(QStringLiteral("TMPDIR"), tmp());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp());
+        if (place.runtimeFolder.isEmpty())
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), place.runtimeFolder);
         process->setProcessEnvironment(env);
-        process->setWorkingDirectory(m_dir.path());
+        process->setWorkingDirectory(place.workingFolder);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(program(), arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
@@ -66,8 +78,8 @@ protected:
     }
 
     // The lock appears once the program is past its single-instance test.
-    bool waitForLock() const {
-        const QString lock = tmp() + QStringLiteral("/quorvel-%1").arg(::getuid());
+    bool waitForLock(const QString& folder = {}) const {
+        const QString lock = (folder.isEmpty() ? tmp() : folder) + QStringLiteral("/quorvel-%1").arg(::getuid());
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 20000) {
@@ -149,6 +161,38 @@ TEST_F(ProcessTest, SecondStartWakesTheFirstAndEnds) {
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// The hand-over must not depend on where the program is started from: a
+// working folder nobody may write to ("/proc", even for root) once let two
+// copies run side by side, both writing the settings at exit.
+TEST_F(ProcessTest, SecondStartHandsOverWhereverItIsStartedFrom) {
+    const QString runtime = file(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct Case {
+        const char* name;
+        Place place;
+        QString lockFolder;
+    };
+    const Case cases[] = {
+        {"writable folder, runtime folder set", {m_dir.path(), runtime}, runtime},
+        {"writable folder, no runtime folder", {m_dir.path(), QString()}, tmp()},
+        {"read-only folder, runtime folder set", {QStringLiteral("/proc"), runtime}, runtime},
+        {"read-only folder, no runtime folder", {QStringLiteral("/proc"), QString()}, tmp()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess* first = start({}, c.place);
+        ASSERT_TRUE(waitForLock(c.lockFolder));
+        QProcess* second = start({}, c.place);
+        ASSERT_TRUE(second->waitForFinished(20000));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(first->state(), QProcess::Running);
+        first->kill();
+        first->waitForFinished(5000);
+        // The socket of a killed copy is left behind; the next start clears it.
+    }
 }
 
 TEST_F(ProcessTest, WithoutOneInstanceCopiesRunSideBySide) {

@@ -25,7 +25,15 @@ QByteArray readLine(QLocalSocket& socket, int timeoutMs) {
 } // namespace
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
-    : QObject(parent), m_serverName(std::move(serverName)) {}
+    : QObject(parent),
+      m_serverName(QFileInfo(serverName).isAbsolute() ? serverName : runtimeFolder() + u'/' + serverName) {}
+
+QString SingleInstance::runtimeFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir(runtime).absolutePath();
+    return QDir::tempPath();
+}
 
 SingleInstance::~SingleInstance() {
     release();
@@ -52,8 +60,10 @@ SingleInstance::Outcome SingleInstance::start(int timeoutMs) {
     // the name free and take it.
     QLockFile guard(m_serverName + QStringLiteral(".lock"));
     guard.setStaleLockTime(0);
-    if (!guard.tryLock(timeoutMs))
-        return Outcome::Secondary;
+    if (!guard.tryLock(timeoutMs)) {
+        // Without the lock a running copy may still be there to wake.
+        return handOver(timeoutMs) ? Outcome::HandedOver : Outcome::Secondary;
+    }
 
     QLocalSocket probe;
     probe.connectToServer(m_serverName);

@@ -19,6 +19,7 @@ public:
         Secondary,  // a copy runs but could not be recognised: run without a lock
     };
 
+    // A name without a folder lives in runtimeFolder(), and its lock beside it.
     explicit SingleInstance(QString serverName = defaultServerName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -31,6 +32,10 @@ public:
     void setTitleProvider(std::function<QString()> provider);
 
     static QString defaultServerName();
+    // $XDG_RUNTIME_DIR when set, else the temporary folder: never the
+    // working folder, which may be anywhere and read-only.
+    static QString runtimeFolder();
+    const QString& serverName() const { return m_serverName; }
     // A running copy's main window title begins with "Quorvel v", or holds
     // " - Quorvel v" after its first character.
     static bool isQuorvelTitle(const QString& title);
