@@ -168,6 +168,46 @@ char Cp1251::fromUnicode(char32_t codePoint, bool* ok) {
     return it != rev.end() ? it->second : '\0';
 }
 
+QByteArray Cp1251::lookAlike(char32_t codePoint) {
+    // Letters that decompose into nothing: their usual spelling in plain Latin.
+    static const std::pair<char32_t, const char*> kSpelled[] = {
+        {0x00DF, "ss"}, {0x1E9E, "SS"}, {0x00C6, "AE"}, {0x00E6, "ae"}, {0x0152, "OE"}, {0x0153, "oe"}, {0x00D8, "O"},
+        {0x00F8, "o"},  {0x0110, "D"},  {0x0111, "d"},  {0x0141, "L"},  {0x0142, "l"},  {0x0131, "i"},  {0x00DE, "Th"},
+        {0x00FE, "th"}, {0x00D0, "D"},  {0x00F0, "d"},  {0x0126, "H"},  {0x0127, "h"},  {0x0166, "T"},  {0x0167, "t"},
+    };
+    for (const auto& [from, to] : kSpelled)
+        if (from == codePoint)
+            return to;
+    // A letter with marks is its base letter followed by the marks; the base
+    // may itself carry marks (ǘ is ü with an acute), so look again.
+    char32_t current = codePoint;
+    for (int depth = 0; depth < 4 && current <= 0xFFFF; ++depth) {
+        const QChar c{char16_t(current)};
+        const QString parts = c.decomposition();
+        if (parts.isEmpty())
+            break;
+        if (c.decompositionTag() != QChar::Canonical) {
+            // Compatibility forms (ligatures, full-width letters) read as
+            // their parts when every part is in the code page.
+            QByteArray spelled;
+            for (const char32_t part : parts.toUcs4()) {
+                bool ok = false;
+                const char b = fromUnicode(part, &ok);
+                if (!ok || part < 0x20)
+                    return "?";
+                spelled += b;
+            }
+            return spelled.size() <= 3 ? spelled : QByteArray("?");
+        }
+        current = parts.at(0).unicode();
+        bool ok = false;
+        const char b = fromUnicode(current, &ok);
+        if (ok)
+            return QByteArray(1, b);
+    }
+    return "?";
+}
+
 QByteArray Cp1251::fromUnicode(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
@@ -175,7 +215,10 @@ QByteArray Cp1251::fromUnicode(const QString& text) {
     for (const char32_t cp : ucs4) {
         bool ok = false;
         const char b = fromUnicode(cp, &ok);
-        out.append(ok ? b : '?');
+        if (ok)
+            out.append(b);
+        else
+            out.append(lookAlike(cp));
     }
     return out;
 }

@@ -35,8 +35,11 @@ public:
 
     static QString toUnicode(const QByteArray& text);
     static QChar toUnicode(char c);
-    // Characters the code page lacks become '?'.
+    // Characters the code page lacks become a look-alike where one exists (a
+    // Latin letter without its accent: é → e, ß → ss), else '?'.
     static QByteArray fromUnicode(const QString& text);
+    // The look-alike of a character the code page lacks, or "?".
+    static QByteArray lookAlike(char32_t codePoint);
     // 0 when the code page has no byte for it.
     static char fromUnicode(char32_t codePoint, bool* ok);
 

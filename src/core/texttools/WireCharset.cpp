@@ -131,7 +131,10 @@ bool decodeUtf8(const QByteArray& text, QByteArray& out) {
             return false;
         bool ok = false;
         const char b = Cp1251::fromUnicode(cp, &ok);
-        out.append(ok ? b : '?');
+        if (ok)
+            out.append(b);
+        else
+            out.append(Cp1251::lookAlike(cp));
         i += length;
     }
     return true;

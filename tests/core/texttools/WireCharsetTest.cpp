@@ -217,7 +217,14 @@ TEST(WireCharset, Utf8Decoding) {
         {"empty stays empty", "", ""},
         {"Cyrillic and Yo", "\xD0\x81\xD1\x91\xD0\xB0", bytes({0xA8, 0xB8, 0xE0})},
         {"euro and numero", "\xE2\x82\xAC\xE2\x84\x96", bytes({0x88, 0xB9})},
-        {"missing character", "a\xC3\xA9z", "a?z"},
+        // A letter the code page lacks reads as its look-alike where one exists.
+        {"accented letters", "caf\xC3\xA9 \xC3\xBC\xC3\xB1 \xC3\x85", "cafe un A"},
+        {"sharp s and ligatures",
+         "Stra\xC3\x9F"
+         "e \xC5\x93 \xEF\xAC\x81",
+         "Strasse oe fi"},
+        {"two marks on one letter", "\xC7\x98", "u"},
+        {"no look-alike", "a\xE4\xB8\xAD\xE2\x82\xBFz", "a??z"},
         {"character outside the basic plane is one '?'", "a\xF0\x9F\x98\x80z", "a?z"},
         {"NUL passes through", QByteArray("a\0\xD0\xB0", 4), QByteArray("a\0\xE0", 3)},
         // Not UTF-8 at all: kept as received, so a Windows-1251 line still reads.
