@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libssl-dev openssl
     libgtest-dev googletest
-    libx11-dev libxss-dev
+    libx11-dev libxss-dev libsdl2-mixer-dev
 )
 case "${1:-}" in
 # The process tests use pgrep/pkill; text measurement needs at least one font.

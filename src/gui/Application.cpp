@@ -2,6 +2,7 @@
 
 #include "GuardedApplication.h"
 #include "MainWindow.h"
+#include "SdlSoundPlayer.h"
 #include "X11IdleSource.h"
 #include "app/Client.h"
 #include "app/ProgramFolder.h"
@@ -39,6 +40,8 @@ int Application::run(int argc, char** argv) {
 
     X11IdleSource idleSource;
     client.setIdleSource(&idleSource);
+    SdlSoundPlayer soundPlayer;
+    client.setSoundPlayer(&soundPlayer);
     MainWindow window(client);
     instance.setTitleProvider([&window] { return window.windowTitle(); });
     QObject::connect(&instance, &SingleInstance::wakeUpRequested, &window, &MainWindow::wakeUp);
@@ -51,5 +54,6 @@ int Application::run(int argc, char** argv) {
     QApplication::exec();
     instance.release();
     client.setIdleSource(nullptr);
+    client.setSoundPlayer(nullptr);
     return 0;
 }

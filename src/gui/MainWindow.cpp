@@ -16,6 +16,7 @@
 #include "input/CommandInterpreter.h"
 #include "irc/ConnectionTimers.h"
 #include "irc/IrcConnection.h"
+#include "notify/SoundEvents.h"
 #include "output/ColourClass.h"
 #include "output/OutputPipeline.h"
 #include "output/StatusPanels.h"
@@ -126,6 +127,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     qApp->installEventFilter(this);
 
     followIdlePass();
+    connect(m_client.soundEvents(), &SoundEvents::flashRequested, this,
+            [this] { QApplication::alert(this, SoundEvents::kFlashIntervalMs); });
     applyColours();
     // Word Wrap off at start acts like the menu command: on the server window,
     // which already exists; windows made later wrap as every new one does.
@@ -203,6 +206,14 @@ void MainWindow::createMenus() {
     connect(connectItem, &QAction::triggered, this, [this] { m_client.connectCommand(); });
     connect(connection, &IrcConnection::connectCaptionChanged, connectItem,
             [connectItem](const QByteArray& caption) { connectItem->setText(text(caption)); });
+    file->addSeparator();
+    QAction* sound = file->addAction(QStringLiteral("Enable Sound"));
+    sound->setObjectName(QStringLiteral("EnableSound1"));
+    sound->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    sound->setCheckable(true);
+    sound->setChecked(s.enableSound);
+    connect(sound, &QAction::toggled, this,
+            [this](bool on) { m_client.soundEvents()->setSoundEnabled(m_client.settings(), on); });
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Exit1"));

@@ -13,6 +13,8 @@
 #include "irc/IrcConnection.h"
 #include "irc/LineDispatch.h"
 #include "irc/MessageHandler.h"
+#include "notify/SoundEvents.h"
+#include "notify/SoundPlayer.h"
 #include "output/ChannelListModel.h"
 #include "output/ColourClass.h"
 #include "output/ColourTag.h"
@@ -104,7 +106,10 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         [this](const QByteArray& line) { return m_connection->sendAutomaticReply(line); },
         {},
         [this] { return m_shiftHeld && m_shiftHeld(); },
-        {}, // sounds are not played yet
+        [this](SoundEvent event) {
+            if (m_soundEvents)
+                m_soundEvents->playNow(event);
+        },
         [this] { startOnConnectActions(); },
         [this](bool on) {
             m_connection->setReaderPriority(on ? IrcConnection::ReaderPriority::Lowest
@@ -158,6 +163,17 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
     });
     m_windows->createServerWindow(m_settings.serverHost());
 
+    m_soundEvents = new SoundEvents(m_settings, m_sounds, m_programFolder, this);
+    m_soundEvents->setFrame(SoundEvents::Frame{
+        [this] {
+            const FrameState* frame = m_output->frameState();
+            return frame && !frame->isForeground();
+        },
+        [this] {
+            const FrameState* frame = m_output->frameState();
+            return frame && frame->isMinimizedToTray();
+        },
+    });
     m_idlePass = new IdlePass(m_settings, *m_windows, m_channelList, *m_away,
                               IdlePass::Calls{
                                   [this] { return connectionStatus(); },
@@ -165,7 +181,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
                                       const FrameState* frame = m_output->frameState();
                                       return !frame || frame->isInputLineEmpty();
                                   },
-                                  {}, // sounds are not played yet
+                                  [this] { m_soundEvents->processRequests(); },
                               },
                               this);
 }
@@ -264,7 +280,15 @@ bool Client::save() {
     return SettingsStore::save(m_settingsFile, stored, &m_droppedCommands);
 }
 
+void Client::setSoundPlayer(SoundPlayer* player) {
+    if (m_soundEvents)
+        m_soundEvents->setPlayer(player);
+}
+
 void Client::shutdown() {
+    // Nothing plays on while the program ends.
+    if (m_soundEvents && m_soundEvents->player())
+        m_soundEvents->player()->stop();
     leaveServer();
     m_windows->closeAllButServer();
     save();

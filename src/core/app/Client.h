@@ -20,6 +20,8 @@ class ChannelListModel;
 class ConnectionTimers;
 class IdlePass;
 class MenuCommands;
+class SoundEvents;
+class SoundPlayer;
 class CommandInterpreter;
 class StartupQueue;
 class IrcConnection;
@@ -63,6 +65,10 @@ public:
     LogRegistry* logs() const { return m_logs.get(); }
     OutputPipeline* output() const { return m_output.get(); }
     SoundEventPending& sounds() { return m_sounds; }
+    // Plays what the handlers asked for; exists once load() has run.
+    SoundEvents* soundEvents() const { return m_soundEvents; }
+    // The audio output; none plays nothing. Must outlive its use or be unset.
+    void setSoundPlayer(SoundPlayer* player);
     EventState& eventState() { return m_eventState; }
     LanguageTexts& language() { return m_language; }
     MessageHandler* handler() const { return m_handler.get(); }
@@ -144,6 +150,7 @@ private:
     ConnectionTimers* m_timers = nullptr;
     std::unique_ptr<AwayControl> m_away;
     IdlePass* m_idlePass = nullptr;
+    SoundEvents* m_soundEvents = nullptr;
     std::unique_ptr<LogRegistry> m_logs;
     std::unique_ptr<OutputPipeline> m_output;
     std::unique_ptr<MessageHandler> m_handler;

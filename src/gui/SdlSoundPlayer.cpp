@@ -1,0 +1,216 @@
+#include "SdlSoundPlayer.h"
+
+#include "notify/SoundErrors.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
+#include <cmath>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace {
+// The one player whose hook SDL calls; SDL keeps a single music hook.
+QPointer<SdlSoundPlayer> s_current;
+
+void onMusicFinished() {
+    // SDL's audio thread: nothing but a post to the main thread.
+    if (SdlSoundPlayer* player = s_current.data())
+        QMetaObject::invokeMethod(player, "finishedOnMainThread", Qt::QueuedConnection);
+}
+
+constexpr int kSlideStepMs = 20;
+} // namespace
+
+SdlSoundPlayer::SdlSoundPlayer(QObject* parent) : SoundPlayer(parent) {
+    m_slide.setInterval(kSlideStepMs);
+    connect(&m_slide, &QTimer::timeout, this, [this] {
+        m_slideValue += m_slideStep;
+        const bool done = m_slideStep >= 0 ? m_slideValue >= m_slideTarget : m_slideValue <= m_slideTarget;
+        applyVolume(done ? m_slideTarget : int(std::lround(m_slideValue)));
+        if (done)
+            m_slide.stop();
+    });
+    m_tuneRelease.setSingleShot(true);
+    connect(&m_tuneRelease, &QTimer::timeout, this, [this] {
+        release();
+        m_tunePlaying = false;
+    });
+
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_lastError = SoundErrors::Driver;
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_MOD);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        m_lastError = SoundErrors::Init;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    m_open = true;
+    s_current = this;
+    Mix_HookMusicFinished(&onMusicFinished);
+}
+
+SdlSoundPlayer::~SdlSoundPlayer() {
+    if (!m_open)
+        return;
+    // Taking the hook away waits for a call SDL may be making.
+    Mix_HookMusicFinished(nullptr);
+    s_current = nullptr;
+    release();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSoundPlayer::fail(int code) {
+    m_lastError = code;
+    return false;
+}
+
+void SdlSoundPlayer::applyVolume(int volume) {
+    m_volume = std::clamp(volume, 0, 100);
+    if (m_open)
+        Mix_VolumeMusic(m_volume * MIX_MAX_VOLUME / 100);
+}
+
+bool SdlSoundPlayer::start(const QString& path, int volume) {
+    if (!m_open)
+        return fail(SoundErrors::Init);
+    if (m_music)
+        return fail(SoundErrors::Handle);
+    // Read by the decoder as a file and nothing else; what is not audio
+    // fails here without harm.
+    Mix_Music* music = Mix_LoadMUS(QFile::encodeName(path).constData());
+    if (!music)
+        return fail(QFile::exists(path) ? SoundErrors::FileFormat : SoundErrors::FileOpen);
+    m_music = music;
+    m_slide.stop();
+    applyVolume(volume);
+    if (Mix_PlayMusic(music, 1) != 0) {
+        release();
+        return fail(SoundErrors::Start);
+    }
+    m_lastError = SoundErrors::Ok;
+    return true;
+}
+
+void SdlSoundPlayer::release() {
+    m_slide.stop();
+    if (!m_music)
+        return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(static_cast<Mix_Music*>(m_music));
+    m_music = nullptr;
+}
+
+void SdlSoundPlayer::stop() {
+    m_tuneRelease.stop();
+    m_tunePlaying = false;
+    release();
+}
+
+void SdlSoundPlayer::setVolume(int volume, int fadeMs) {
+    volume = std::clamp(volume, 0, 100);
+    if (fadeMs <= 0) {
+        m_slide.stop();
+        applyVolume(volume);
+        return;
+    }
+    m_slideTarget = volume;
+    m_slideValue = m_volume;
+    m_slideStep = double(volume - m_volume) * kSlideStepMs / fadeMs;
+    if (m_slideStep == 0) {
+        applyVolume(volume);
+        return;
+    }
+    m_slide.start();
+}
+
+bool SdlSoundPlayer::playTune() {
+    if (!m_open || m_music)
+        return fail(SoundErrors::Handle);
+    m_tuneData = tuneWave();
+    SDL_RWops* data = SDL_RWFromConstMem(m_tuneData.constData(), int(m_tuneData.size()));
+    Mix_Music* music = data ? Mix_LoadMUS_RW(data, 1) : nullptr;
+    if (!music)
+        return fail(SoundErrors::FileFormat);
+    m_music = music;
+    applyVolume(0);
+    if (Mix_PlayMusic(music, 1) != 0) {
+        release();
+        return fail(SoundErrors::Start);
+    }
+    m_tunePlaying = true;
+    // Fades in over nine seconds to half the volume.
+    setVolume(50, 9000);
+    return true;
+}
+
+void SdlSoundPlayer::stopTune() {
+    if (!m_tunePlaying || !m_music)
+        return;
+    setVolume(0, 1000);
+    // Released once the fade has mostly run, without waiting here.
+    m_tuneRelease.start(777);
+}
+
+void SdlSoundPlayer::finishedOnMainThread() {
+    if (m_tunePlaying) {
+        stop();
+        return;
+    }
+    emit finished();
+}
+
+QByteArray SdlSoundPlayer::tuneWave() {
+    // A little melody in square-ish waves with a soft attack, 22,050 Hz mono.
+    constexpr int kRate = 22050;
+    struct Note {
+        double frequency; // 0: rest
+        double beats;
+    };
+    const Note melody[] = {
+        {523.25, 1}, {659.25, 1}, {783.99, 1}, {1046.5, 2}, {987.77, 1}, {783.99, 1}, {659.25, 2},
+        {698.46, 1}, {880.0, 1},  {1046.5, 1}, {1174.7, 2}, {1046.5, 1}, {880.0, 1},  {783.99, 2},
+        {0, 1},      {659.25, 1}, {783.99, 1}, {1046.5, 1}, {1318.5, 3}, {1046.5, 1}, {1046.5, 4},
+    };
+    constexpr double kBeat = 0.18; // seconds
+    QByteArray samples;
+    for (const Note& note : melody) {
+        const int count = int(note.beats * kBeat * kRate);
+        for (int i = 0; i < count; ++i) {
+            double value = 0;
+            if (note.frequency > 0) {
+                const double t = double(i) / kRate;
+                const double phase = std::fmod(t * note.frequency, 1.0);
+                const double wave = phase < 0.5 ? 1.0 : -1.0;
+                const double envelope = std::min(1.0, i / (0.01 * kRate)) * std::exp(-3.0 * t);
+                value = 0.25 * wave * envelope;
+            }
+            const auto sample = qint16(std::lround(value * 32767));
+            samples.append(char(sample & 0xFF)).append(char((sample >> 8) & 0xFF));
+        }
+    }
+    QByteArray wave;
+    const auto u32 = [&wave](quint32 v) {
+        for (int k = 0; k < 4; ++k)
+            wave.append(char((v >> (8 * k)) & 0xFF));
+    };
+    const auto u16 = [&wave](quint16 v) { wave.append(char(v & 0xFF)).append(char(v >> 8)); };
+    wave += "RIFF";
+    u32(quint32(36 + samples.size()));
+    wave += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    wave += "data";
+    u32(quint32(samples.size()));
+    return wave + samples;
+}
