@@ -2,7 +2,9 @@
 
 #include "notify/SoundErrors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <cmath>
@@ -21,6 +23,19 @@ void onMusicFinished() {
 }
 
 constexpr int kSlideStepMs = 20;
+
+// Whether an output is worth asking SDL for. Without a sound server or a
+// sound card its drivers fail anyway, and the ALSA library says so on
+// standard error, which a headless machine should not see.
+bool audioOutputExists() {
+    if (qEnvironmentVariableIsSet("SDL_AUDIODRIVER") || qEnvironmentVariableIsSet("PULSE_SERVER"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && (QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
+                               QFileInfo::exists(runtime + QStringLiteral("/pipewire-0"))))
+        return true;
+    return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcm*")}, QDir::System).isEmpty();
+}
 } // namespace
 
 SdlSoundPlayer::SdlSoundPlayer(QObject* parent) : SoundPlayer(parent) {
@@ -38,6 +53,10 @@ SdlSoundPlayer::SdlSoundPlayer(QObject* parent) : SoundPlayer(parent) {
         m_tunePlaying = false;
     });
 
+    if (!audioOutputExists()) {
+        m_lastError = SoundErrors::Driver;
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_lastError = SoundErrors::Driver;
         return;
