@@ -12,6 +12,8 @@ case "${1:-}" in
 # The process tests use pgrep/pkill; text measurement needs at least one font.
 --tests) packages+=(ngircd microsocks procps fonts-dejavu-core) ;;
 --demo) packages+=(ngircd) ;;
+# libFuzzer comes with clang's runtime libraries; llvm-symbolizer names the frames.
+--fuzz) packages+=(clang llvm libclang-rt-dev) ;;
 esac
 
 missing=()
