@@ -9,8 +9,9 @@ packages=(
     libx11-dev libxss-dev libsdl2-mixer-dev
 )
 case "${1:-}" in
-# The process tests use pgrep/pkill; text measurement needs at least one font.
---tests) packages+=(ngircd microsocks procps fonts-dejavu-core) ;;
+# The process tests use pgrep/pkill; text measurement needs at least one font; the
+# notification tests run a private message bus.
+--tests) packages+=(ngircd microsocks procps fonts-dejavu-core dbus-daemon) ;;
 --demo) packages+=(ngircd) ;;
 # libFuzzer comes with clang's runtime libraries; llvm-symbolizer names the frames.
 --fuzz) packages+=(clang llvm libclang-rt-dev) ;;

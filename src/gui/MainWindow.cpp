@@ -6,10 +6,13 @@
 #include "ConversationPage.h"
 #include "ConversationView.h"
 #include "CountdownOverlay.h"
+#include "DesktopNotifier.h"
 #include "InputLine.h"
 #include "MultiLineDialog.h"
 #include "MultiRowTabBar.h"
 #include "NickListView.h"
+#include "Notifications.h"
+#include "PopupManager.h"
 #include "StatusSwatch.h"
 #include "app/Client.h"
 #include "app/IdlePass.h"
@@ -127,6 +130,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     qApp->installEventFilter(this);
 
     followIdlePass();
+    createPopups();
     connect(m_client.soundEvents(), &SoundEvents::flashRequested, this,
             [this] { QApplication::alert(this, SoundEvents::kFlashIntervalMs); });
     applyColours();
@@ -139,6 +143,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
 
 MainWindow::~MainWindow() {
     m_client.idlePass()->stop();
+    if (m_client.output())
+        m_client.output()->setPopupNotifier(nullptr);
     // The client outlives the window; a line printed afterwards must not ask
     // a window that is gone.
     if (m_client.output() && m_client.output()->frameState() == this)
@@ -277,6 +283,8 @@ void MainWindow::createMenus() {
     m_autoscroll->setChecked(s.autoScroll);
     connect(m_autoscroll, &QAction::triggered, this, &MainWindow::toggleAutoscroll);
 
+    createPopupMenu(view);
+
     QAction* clear = view->addAction(QStringLiteral("Clear Screen"));
     clear->setObjectName(QStringLiteral("Clearscreen1"));
     clear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
@@ -316,6 +324,76 @@ void MainWindow::createStatusBar() {
             QApplication::restoreOverrideCursor();
     });
     m_swatch->setColours(m_client.settings().foreColor, m_client.settings().backColor);
+}
+
+void MainWindow::createPopups() {
+    m_popups = new PopupManager(m_client.settings(), this);
+    m_desktopNotifier = new DesktopNotifier(m_client.settings(), QDBusConnection::sessionBus(), this);
+    m_notifications = new Notifications(m_client.settings(), m_popups, m_desktopNotifier, this);
+    m_client.output()->setPopupNotifier(m_notifications);
+    connect(m_popups, &PopupManager::conversationRequested, this, &MainWindow::showConversation);
+    connect(m_desktopNotifier, &DesktopNotifier::conversationRequested, this, &MainWindow::showConversation);
+}
+
+void MainWindow::showConversation(const QByteArray& window) {
+    wakeUp();
+    const int index = m_windows.findWindow(window);
+    if (index >= 0 && index != m_windows.activeIndex())
+        m_windows.tabChanged(index);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The user is here: the popups have done their work.
+    if (event->type() == QEvent::WindowActivate && m_popups)
+        m_popups->closeAll();
+    return QMainWindow::event(event);
+}
+
+void MainWindow::createPopupMenu(QMenu* view) {
+    QMenu* menu = view->addMenu(QStringLiteral("Popup Messages"));
+    menu->setObjectName(QStringLiteral("PopupMessages1"));
+    Settings& s = m_client.settings();
+    struct Item {
+        const char* text;
+        const char* objectName;
+        bool Settings::*setting;
+        int group;
+    };
+    const Item items[] = {
+        {"Never", "Never1", &Settings::popupNever, 0},
+        {"Popup Always", "Always1", &Settings::popupAlways, 0},
+        {"Tray Minimized Only", "ray1", &Settings::popupTrayOnly, 0},
+        {"Tray Minimized Or No Focus", "Ifnofocus1", &Settings::popupNoFocus, 0},
+        {"All Messages", "Allmessages1", &Settings::popupAll, 1},
+        {"Active Channel Only", "Activechannelonly1", &Settings::popupActive, 1},
+        {"Inactive Channel(s) Only", "Inactivechannelonly1", &Settings::popupInactive, 1},
+        {"Private Only", "PrivateOnly1", &Settings::popupPrivateOnly, 1},
+    };
+    QActionGroup* groups[2] = {new QActionGroup(menu), new QActionGroup(menu)};
+    QList<std::pair<QAction*, bool Settings::*>> members[2];
+    for (const Item& item : items) {
+        if (item.group == 1 && members[1].isEmpty())
+            menu->addSeparator();
+        QAction* action = menu->addAction(QString::fromLatin1(item.text));
+        action->setObjectName(QString::fromLatin1(item.objectName));
+        action->setCheckable(true);
+        groups[item.group]->addAction(action);
+        members[item.group].append({action, item.setting});
+    }
+    for (int g = 0; g < 2; ++g) {
+        // The stored flags applied in menu order: the last one set wins.
+        for (const auto& [action, setting] : members[g])
+            if (s.*setting)
+                action->setChecked(true);
+        if (QAction* checked = groups[g]->checkedAction())
+            for (const auto& [action, setting] : members[g])
+                s.*setting = action == checked;
+        const QList<std::pair<QAction*, bool Settings::*>> group = members[g];
+        connect(groups[g], &QActionGroup::triggered, this, [this, group](QAction* chosen) {
+            for (const auto& [action, setting] : group)
+                m_client.settings().*setting = action == chosen;
+        });
+    }
 }
 
 void MainWindow::followIdlePass() {

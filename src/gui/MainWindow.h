@@ -8,6 +8,9 @@
 
 class Client;
 class CommandsMenu;
+class DesktopNotifier;
+class Notifications;
+class PopupManager;
 class ConversationMenus;
 class ConversationPage;
 class CountdownOverlay;
@@ -44,6 +47,8 @@ public:
     CountdownOverlay* countdown() const { return m_countdown; }
     ConversationMenus* menus() const { return m_menus; }
     CommandsMenu* commandsMenu() const { return m_commandsMenu; }
+    PopupManager* popups() const { return m_popups; }
+    DesktopNotifier* desktopNotifier() const { return m_desktopNotifier; }
     // The "Multiline text" dialog for these lines (none: empty).
     void openMultiLineSender(const QList<QByteArray>& lines);
 
@@ -54,11 +59,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void createMenus();
     void createStatusBar();
     void followIdlePass();
+    void createPopups();
+    void createPopupMenu(QMenu* view);
+    void showConversation(const QByteArray& window);
     void applyGeometry();
     void storeGeometry();
     void runCloseSequence();
@@ -89,6 +98,9 @@ private:
     CountdownOverlay* m_countdown = nullptr;
     ConversationMenus* m_menus = nullptr;
     CommandsMenu* m_commandsMenu = nullptr;
+    PopupManager* m_popups = nullptr;
+    DesktopNotifier* m_desktopNotifier = nullptr;
+    Notifications* m_notifications = nullptr;
     QAction* m_multipage = nullptr;
     QAction* m_wordWrap = nullptr;
     QAction* m_autoscroll = nullptr;

@@ -39,6 +39,8 @@ struct Settings {
     QByteArray sslFingerprints; // "," separated SHA-256 fingerprints in hexadecimal
     // Outgoing lines paced so the server never kills us for flooding.
     bool floodProtection = true;
+    // Popups through the desktop's notification service when it runs.
+    bool nativePopups = false;
 
     // channels, automation, highlighting and filtering
     bool autoJoin = false;

@@ -289,6 +289,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.sslVerify = flag("SSLVerify", s.sslVerify);
     s.sslFingerprints = text("SSLFingerprints", s.sslFingerprints);
     s.floodProtection = flag("FloodProtection", s.floodProtection);
+    s.nativePopups = flag("NativePopups", s.nativePopups);
     return s;
 }
 
@@ -401,6 +402,7 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     flag("SSLVerify", s.sslVerify);
     text("SSLFingerprints", s.sslFingerprints);
     flag("FloodProtection", s.floodProtection);
+    flag("NativePopups", s.nativePopups);
 
     for (qsizetype i = 0; i < s.colorSchemeList.size(); ++i) {
         const ColorScheme& scheme = s.colorSchemeList.at(i);

@@ -260,7 +260,7 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         if (popupWanted(m_settings, situation)) {
             const QByteArray title = kind == LineKind::ChannelMessage ? nick.toByteArray() + ' ' + name : name;
             const QByteArray message = kind == LineKind::Other ? plain : Cp1251::trimmed(plain.mid(messageFrom));
-            PopupRequest request{title, message, int(kind), std::nullopt};
+            PopupRequest request{title, message, int(kind), std::nullopt, m_windows.caption(target)};
             if (m_settings.timestamp)
                 request.timeMask = m_settings.timeMask;
             m_popups->showPopup(request);

@@ -9,6 +9,7 @@ struct PopupRequest {
     QByteArray text;                    // the plain text of the line
     int lineKind = 2;                   // LineKind
     std::optional<QByteArray> timeMask; // set when timestamps are on
+    QByteArray window;                  // the conversation it came from
 
     friend bool operator==(const PopupRequest&, const PopupRequest&) = default;
 };

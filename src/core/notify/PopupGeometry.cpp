@@ -1,0 +1,34 @@
+#include "PopupGeometry.h"
+
+#include <algorithm>
+
+namespace PopupGeometry {
+
+QByteArray cutText(const QByteArray& text) {
+    if (text.size() <= kMaxText)
+        return text;
+    return text.left(kMaxText - 3) + "...";
+}
+
+QSize size(const QSize& title, const QSize& time, int bodyHeight) {
+    const int width = std::max({151, title.width() + time.width() + 35, kMinWidth});
+    const int height = std::max(kMinHeight, title.height() + bodyHeight + 12);
+    return {width, height};
+}
+
+Placement place(const QRect& workArea, std::optional<int> highestTop, int defaultHeight, const QSize& size) {
+    Placement placement;
+    const QRect area = workArea.isValid() ? workArea : QRect(0, 0, 640, 480);
+    int bottom = area.bottom() + 1;
+    if (highestTop && *highestTop < bottom)
+        bottom = *highestTop;
+    if (bottom - (defaultHeight + kGap) < area.top()) {
+        placement.closeAllFirst = true;
+        bottom = area.bottom() + 1;
+    }
+    const int x = area.right() + 1 - size.width();
+    placement.rect = QRect(x, bottom - size.height(), size.width(), size.height());
+    return placement;
+}
+
+} // namespace PopupGeometry

@@ -1,0 +1,85 @@
+#include "DesktopNotifier.h"
+
+#include "config/Settings.h"
+#include "notify/PopupGeometry.h"
+#include "text/Cp1251.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QVariantMap>
+
+namespace {
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+} // namespace
+
+DesktopNotifier::DesktopNotifier(const Settings& settings, const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_settings(settings), m_bus(bus) {
+    m_bus.connect(QString::fromLatin1(kService), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(actionInvoked(uint, QString)));
+    m_bus.connect(QString::fromLatin1(kService), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(notificationClosed(uint, uint)));
+}
+
+bool DesktopNotifier::isAvailable() const {
+    const QDBusConnectionInterface* bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
+    return bus && bus->isServiceRegistered(QString::fromLatin1(kService)).value();
+}
+
+bool DesktopNotifier::readsMarkup() {
+    if (m_markup < 0) {
+        const QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), kPath, kInterface,
+                                                                 QStringLiteral("GetCapabilities"));
+        const QDBusReply<QStringList> reply = m_bus.call(call, QDBus::Block, 2000);
+        if (!reply.isValid())
+            return true; // unknown: escaping is the safe side
+        m_markup = reply.value().contains(QStringLiteral("body-markup")) ? 1 : 0;
+    }
+    return m_markup == 1;
+}
+
+QString DesktopNotifier::bodyText(const QByteArray& text, bool serviceReadsMarkup) {
+    const QString plain = Cp1251::toUnicode(PopupGeometry::cutText(text));
+    return serviceReadsMarkup ? plain.toHtmlEscaped() : plain;
+}
+
+void DesktopNotifier::showPopup(const PopupRequest& request) {
+    const bool markup = readsMarkup();
+    QVariantMap hints;
+    // Private messages are the ones a user most wants to see.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(request.lineKind == 0   ? 2
+                                                                       : request.lineKind == 1 ? 1
+                                                                                               : 0));
+    const int timeout = m_settings.hintDelay > 0 ? m_settings.hintDelay * 1000 : 0;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kService), kPath, kInterface, QStringLiteral("Notify"));
+    call << QStringLiteral("Quorvel") << m_idOfWindow.value(request.window, 0u) << QStringLiteral("quorvel")
+         << bodyText(request.title, markup) << bodyText(request.text, markup)
+         << QStringList{QStringLiteral("default"), QStringLiteral("Show")} << hints << timeout;
+    const QByteArray window = request.window;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, window](QDBusPendingCallWatcher* done) {
+        const QDBusPendingReply<uint> reply = *done;
+        done->deleteLater();
+        if (!reply.isValid())
+            return;
+        const uint id = reply.value();
+        m_windowOfId.remove(m_idOfWindow.value(window, 0u));
+        m_idOfWindow.insert(window, id);
+        m_windowOfId.insert(id, window);
+    });
+}
+
+void DesktopNotifier::actionInvoked(uint id, const QString& action) {
+    if (action == QLatin1String("default") && m_windowOfId.contains(id))
+        emit conversationRequested(m_windowOfId.value(id));
+}
+
+void DesktopNotifier::notificationClosed(uint id, uint) {
+    const QByteArray window = m_windowOfId.take(id);
+    if (m_idOfWindow.value(window) == id)
+        m_idOfWindow.remove(window);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PopupWindow.h"
+#include "output/PopupNotifier.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+struct Settings;
+class QWidget;
+
+// The built-in popups: shown in the bottom-right corner of the main window's
+// screen, piled upwards, each for `HintDelay` seconds.
+class PopupManager : public QObject, public PopupNotifier {
+    Q_OBJECT
+public:
+    PopupManager(const Settings& settings, QWidget* mainWindow);
+    ~PopupManager() override;
+
+    void showPopup(const PopupRequest& request) override;
+    void closeAll();
+    QList<PopupWindow*> popups() const;
+    // Milliseconds a popup stays; by default `HintDelay` seconds. For tests.
+    void setDisplayTime(int milliseconds) { m_displayOverride = milliseconds; }
+
+signals:
+    // A popup was clicked: bring this conversation to the front.
+    void conversationRequested(const QByteArray& window);
+    // A private message's popup was right-clicked: the tray stops blinking.
+    void privatePopupDismissed();
+
+private:
+    QRect workArea() const;
+    void forget(PopupWindow* popup);
+
+    const Settings& m_settings;
+    QWidget* m_mainWindow;
+    QList<QPointer<PopupWindow>> m_popups;
+    int m_defaultHeight = 0;
+    int m_displayOverride = -1;
+};
