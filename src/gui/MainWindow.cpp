@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "AboutDialog.h"
+#include "AppIcon.h"
 #include "ChannelListView.h"
 #include "CommandsMenu.h"
 #include "ConversationMenus.h"
@@ -8,12 +10,15 @@
 #include "CountdownOverlay.h"
 #include "DesktopNotifier.h"
 #include "InputLine.h"
+#include "MainMenuBar.h"
+#include "MainToolBar.h"
 #include "MultiLineDialog.h"
 #include "MultiRowTabBar.h"
 #include "NickListView.h"
 #include "Notifications.h"
 #include "PopupManager.h"
 #include "StatusSwatch.h"
+#include "TrayIcon.h"
 #include "app/Client.h"
 #include "app/IdlePass.h"
 #include "input/CommandInterpreter.h"
@@ -25,6 +30,7 @@
 #include "output/StatusPanels.h"
 #include "output/TabStripInput.h"
 #include "output/WindowMenus.h"
+#include "output/WindowOpacity.h"
 #include "output/WindowRegistry.h"
 #include "text/Cp1251.h"
 
@@ -33,6 +39,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -41,6 +48,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -57,8 +65,10 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     setWindowTitle(Client::versionText());
     setMinimumSize(411, 186);
 
+    setWindowIcon(AppIcon::icon());
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
+    m_layout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_tabBar = new MultiRowTabBar(central);
@@ -79,6 +89,18 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     setCentralWidget(central);
 
     createMenus();
+    m_toolBarWidget = new MainToolBar(*m_bar, this);
+    m_toolBar = m_toolBarWidget;
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_toolBar->setVisible(m_client.settings().toolBar);
+    connect(m_toolBarWidget, &MainToolBar::closeActiveTabRequested, &m_windows, &WindowRegistry::closeActiveTab);
+    m_tray = new TrayIcon(windowIcon(), this);
+    connect(m_tray, &TrayIcon::restoreRequested, this, &MainWindow::restoreFromTray);
+    connect(m_tray, &TrayIcon::webRequested, this,
+            [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(AboutDialog::kWeb))); });
+    connect(m_tray, &TrayIcon::aboutRequested, this, &MainWindow::showAbout);
+    connect(m_tray, &TrayIcon::exitRequested, this, &QWidget::close);
+    m_client.output()->setTrayBlinker(m_tray);
     m_menus = new ConversationMenus(m_client, this);
     connect(m_menus, &ConversationMenus::awayRequested, this, [this] { m_client.awayCommand(); });
     createStatusBar();
@@ -117,8 +139,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
                                                                    : QUrl::fromUserInput(document));
     });
     connect(m_input, &InputLine::multiLineRequested, this, &MainWindow::openMultiLineSender);
-    // Minimizing to the tray arrives with the frame; until then Esc minimizes.
-    connect(m_input, &InputLine::minimizeRequested, this, &QWidget::showMinimized);
+    connect(m_input, &InputLine::minimizeRequested, this, &MainWindow::minimizeAsClose);
     connect(m_input, &InputLine::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 5000); });
     connect(m_input, &InputLine::pageScrollRequested, this, [this](int direction) {
@@ -144,6 +165,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
 MainWindow::~MainWindow() {
     m_client.idlePass()->stop();
     if (m_client.output())
+        m_client.output()->setTrayBlinker(nullptr);
+    if (m_client.output())
         m_client.output()->setPopupNotifier(nullptr);
     // The client outlives the window; a line printed afterwards must not ask
     // a window that is gone.
@@ -158,7 +181,7 @@ bool MainWindow::isInputLineEmpty() const {
 }
 
 bool MainWindow::isMinimizedToTray() const {
-    return false;
+    return m_hiddenInTray;
 }
 
 bool MainWindow::isForeground() const {
@@ -202,95 +225,36 @@ ConversationPage* MainWindow::page(int index) const {
 }
 
 void MainWindow::createMenus() {
-    Settings& s = m_client.settings();
-
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("File1"));
+    m_bar = new MainMenuBar(m_client, this);
+    m_commandsMenu = m_bar->commands;
     IrcConnection* connection = m_client.connection();
-    QAction* connectItem = file->addAction(text(connection->texts().connectCaption));
-    connectItem->setObjectName(QStringLiteral("Connect1"));
+    QAction* connectItem = m_bar->connectItem;
     connect(connectItem, &QAction::triggered, this, [this] { m_client.connectCommand(); });
     connect(connection, &IrcConnection::connectCaptionChanged, connectItem,
             [connectItem](const QByteArray& caption) { connectItem->setText(text(caption)); });
-    file->addSeparator();
-    QAction* sound = file->addAction(QStringLiteral("Enable Sound"));
-    sound->setObjectName(QStringLiteral("EnableSound1"));
-    sound->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
-    sound->setCheckable(true);
-    sound->setChecked(s.enableSound);
-    connect(sound, &QAction::toggled, this,
+    connect(m_bar->enableSound, &QAction::toggled, this,
             [this](bool on) { m_client.soundEvents()->setSoundEnabled(m_client.settings(), on); });
-    file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("Exit1"));
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    // The away command's hidden item: F10 works whatever has the focus.
-    QAction* away = new QAction(QStringLiteral("Away"), this);
-    away->setObjectName(QStringLiteral("Away3"));
-    away->setShortcut(QKeySequence(Qt::Key_F10));
-    away->setShortcutContext(Qt::WindowShortcut);
-    connect(away, &QAction::triggered, this, [this] { m_client.awayCommand(); });
-    addAction(away);
-
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("View1"));
-    QMenu* colours = view->addMenu(QStringLiteral("Colors"));
-    m_colourModes = new QActionGroup(this);
-    const char* modeNames[] = {"Monochrome", "Colored", "ANSI"};
-    for (int mode = 0; mode < 3; ++mode) {
-        QAction* item = colours->addAction(QString::fromLatin1(modeNames[mode]));
-        item->setObjectName(QString::fromLatin1(modeNames[mode]) + QStringLiteral("1"));
-        item->setCheckable(true);
-        item->setChecked(s.colorScheme == mode);
-        item->setData(mode);
-        m_colourModes->addAction(item);
-    }
-    connect(m_colourModes, &QActionGroup::triggered, this,
+    connect(m_bar->exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_bar->away, &QAction::triggered, this, [this] { m_client.awayCommand(); });
+    connect(m_bar->colourModes, &QActionGroup::triggered, this,
             [this](QAction* item) { m_client.settings().colorScheme = item->data().toInt(); });
-
-    QMenu* output = view->addMenu(QStringLiteral("Output Mode"));
-    m_outputModes = new QActionGroup(this);
-    for (const bool debug : {false, true}) {
-        QAction* item = output->addAction(debug ? QStringLiteral("Debug") : QStringLiteral("Normal"));
-        item->setObjectName(debug ? QStringLiteral("Debug1") : QStringLiteral("Normal1"));
-        item->setCheckable(true);
-        item->setChecked(s.hackerMode == debug);
-        item->setData(debug);
-        m_outputModes->addAction(item);
-    }
-    connect(m_outputModes, &QActionGroup::triggered, this,
+    connect(m_bar->outputModes, &QActionGroup::triggered, this,
             [this](QAction* item) { m_client.settings().hackerMode = item->data().toBool(); });
-    view->addSeparator();
-
-    m_wordWrap = view->addAction(QStringLiteral("Word Wrap"));
-    m_wordWrap->setObjectName(QStringLiteral("Wordwrap1"));
-    m_wordWrap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    m_wordWrap->setCheckable(true);
-    m_wordWrap->setChecked(s.wordwrap);
-    connect(m_wordWrap, &QAction::triggered, this, &MainWindow::toggleWordWrap);
-
-    m_multipage = view->addAction(QStringLiteral("Multipage Mode"));
-    m_multipage->setObjectName(QStringLiteral("Pause1"));
-    m_multipage->setCheckable(true);
-    m_multipage->setChecked(s.tabbed);
-    connect(m_multipage, &QAction::triggered, this, &MainWindow::toggleMultipage);
-
-    m_autoscroll = view->addAction(QStringLiteral("Autoscroll"));
-    m_autoscroll->setObjectName(QStringLiteral("Autoscroll1"));
-    m_autoscroll->setCheckable(true);
-    m_autoscroll->setChecked(s.autoScroll);
-    connect(m_autoscroll, &QAction::triggered, this, &MainWindow::toggleAutoscroll);
-
-    createPopupMenu(view);
-
-    QAction* clear = view->addAction(QStringLiteral("Clear Screen"));
-    clear->setObjectName(QStringLiteral("Clearscreen1"));
-    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
-    connect(clear, &QAction::triggered, this, &MainWindow::clearScreen);
-
-    m_commandsMenu = new CommandsMenu(m_client, menuBar(), this);
+    connect(m_bar->inputTop, &QAction::triggered, this, [this] { setInputOnTop(true); });
+    connect(m_bar->inputBottom, &QAction::triggered, this, [this] { setInputOnTop(false); });
+    connect(m_bar->toolbar, &QAction::triggered, this, [this](bool on) {
+        m_client.settings().toolBar = on;
+        m_toolBar->setVisible(on);
+    });
+    connect(m_bar->wordWrap, &QAction::triggered, this, &MainWindow::toggleWordWrap);
+    connect(m_bar->multipage, &QAction::triggered, this, &MainWindow::toggleMultipage);
+    connect(m_bar->autoscroll, &QAction::triggered, this, &MainWindow::toggleAutoscroll);
+    connect(m_bar->alwaysOnTop, &QAction::triggered, this, &MainWindow::setAlwaysOnTop);
+    connect(m_bar->clearScreen, &QAction::triggered, this, &MainWindow::clearScreen);
+    connect(m_bar->increaseOpacity, &QAction::triggered, this, [this] { stepOpacity(true); });
+    connect(m_bar->decreaseOpacity, &QAction::triggered, this, [this] { stepOpacity(false); });
+    connect(m_bar->viewReadme, &QAction::triggered, this, &MainWindow::viewReadme);
+    connect(m_bar->about, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 void MainWindow::createStatusBar() {
@@ -326,12 +290,114 @@ void MainWindow::createStatusBar() {
     m_swatch->setColours(m_client.settings().foreColor, m_client.settings().backColor);
 }
 
+void MainWindow::minimizeAsClose() {
+    m_minimizeFromClose = true;
+    showMinimized();
+    // The state change may arrive later from the window system.
+    QTimer::singleShot(500, this, [this] { m_minimizeFromClose = false; });
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || m_hiddenInTray)
+        return;
+    const Settings& s = m_client.settings();
+    if (!s.toTray && !(s.xMinimize && m_minimizeFromClose))
+        return;
+    m_minimizeFromClose = false;
+    // Without a tray the window stays minimized on the task bar: it must
+    // never become unreachable.
+    if (!m_tray->showIcon(windowTitle()))
+        return;
+    m_client.soundEvents()->stopFlashing();
+    m_hiddenInTray = true;
+    m_popups->closeAll();
+    QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void MainWindow::restoreFromTray() {
+    if (!m_tray->isIconShown() || m_about)
+        return;
+    m_popups->closeAll();
+    if (m_client.settings().trayBlinking)
+        m_tray->stopBlinking();
+    m_tray->hideIcon();
+    m_hiddenInTray = false;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::setAlwaysOnTop(bool on) {
+    m_client.settings().alwaysOnTop = on;
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    show();
+}
+
+void MainWindow::setInputOnTop(bool top) {
+    m_client.settings().input = !top;
+    m_layout->removeWidget(m_input);
+    m_layout->removeWidget(m_stack);
+    m_layout->removeWidget(m_tabBar);
+    if (top) {
+        m_layout->addWidget(m_input);
+        m_layout->addWidget(m_stack, 1);
+        m_layout->addWidget(m_tabBar);
+    } else {
+        m_layout->addWidget(m_tabBar);
+        m_layout->addWidget(m_stack, 1);
+        m_layout->addWidget(m_input);
+    }
+    m_tabBar->setTabsAtBottom(top);
+}
+
+void MainWindow::stepOpacity(bool up) {
+    const int now = qRound(windowOpacity() * 255);
+    const int next = up ? WindowOpacity::increased(now) : WindowOpacity::decreased(now);
+    setWindowOpacity(next / 255.0);
+    m_client.settings().opacity = next;
+    m_statusPanels[1]->setText(text(WindowOpacity::percentText(next)));
+    m_client.idlePass()->holdConnectionStatus();
+}
+
+void MainWindow::viewReadme() {
+    // Beside the program, or where an installed copy keeps its documents.
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    const QStringList places = {
+        QDir(m_client.programFolder()).filePath(QStringLiteral("readme.txt")),
+        QDir(exeFolder).filePath(QStringLiteral("readme.txt")),
+        QDir(exeFolder).filePath(QStringLiteral("../share/doc/quorvel/readme.txt")),
+    };
+    for (const QString& readme : places) {
+        if (QFileInfo(readme).isFile()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(readme).absoluteFilePath()));
+            return;
+        }
+    }
+}
+
+void MainWindow::showAbout() {
+    if (m_about) {
+        m_about->raise();
+        return;
+    }
+    m_about = new AboutDialog(m_client, windowIcon(), this);
+    m_tray->setAboutOpen(true);
+    connect(m_about, &QObject::destroyed, this, [this] { m_tray->setAboutOpen(false); });
+    m_about->open();
+}
+
 void MainWindow::createPopups() {
     m_popups = new PopupManager(m_client.settings(), this);
     m_desktopNotifier = new DesktopNotifier(m_client.settings(), QDBusConnection::sessionBus(), this);
     m_notifications = new Notifications(m_client.settings(), m_popups, m_desktopNotifier, this);
     m_client.output()->setPopupNotifier(m_notifications);
     connect(m_popups, &PopupManager::conversationRequested, this, &MainWindow::showConversation);
+    connect(m_popups, &PopupManager::privatePopupDismissed, this, [this] {
+        if (m_client.settings().trayBlinking)
+            m_tray->stopBlinking();
+    });
     connect(m_desktopNotifier, &DesktopNotifier::conversationRequested, this, &MainWindow::showConversation);
 }
 
@@ -347,53 +413,6 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && m_popups)
         m_popups->closeAll();
     return QMainWindow::event(event);
-}
-
-void MainWindow::createPopupMenu(QMenu* view) {
-    QMenu* menu = view->addMenu(QStringLiteral("Popup Messages"));
-    menu->setObjectName(QStringLiteral("PopupMessages1"));
-    Settings& s = m_client.settings();
-    struct Item {
-        const char* text;
-        const char* objectName;
-        bool Settings::*setting;
-        int group;
-    };
-    const Item items[] = {
-        {"Never", "Never1", &Settings::popupNever, 0},
-        {"Popup Always", "Always1", &Settings::popupAlways, 0},
-        {"Tray Minimized Only", "ray1", &Settings::popupTrayOnly, 0},
-        {"Tray Minimized Or No Focus", "Ifnofocus1", &Settings::popupNoFocus, 0},
-        {"All Messages", "Allmessages1", &Settings::popupAll, 1},
-        {"Active Channel Only", "Activechannelonly1", &Settings::popupActive, 1},
-        {"Inactive Channel(s) Only", "Inactivechannelonly1", &Settings::popupInactive, 1},
-        {"Private Only", "PrivateOnly1", &Settings::popupPrivateOnly, 1},
-    };
-    QActionGroup* groups[2] = {new QActionGroup(menu), new QActionGroup(menu)};
-    QList<std::pair<QAction*, bool Settings::*>> members[2];
-    for (const Item& item : items) {
-        if (item.group == 1 && members[1].isEmpty())
-            menu->addSeparator();
-        QAction* action = menu->addAction(QString::fromLatin1(item.text));
-        action->setObjectName(QString::fromLatin1(item.objectName));
-        action->setCheckable(true);
-        groups[item.group]->addAction(action);
-        members[item.group].append({action, item.setting});
-    }
-    for (int g = 0; g < 2; ++g) {
-        // The stored flags applied in menu order: the last one set wins.
-        for (const auto& [action, setting] : members[g])
-            if (s.*setting)
-                action->setChecked(true);
-        if (QAction* checked = groups[g]->checkedAction())
-            for (const auto& [action, setting] : members[g])
-                s.*setting = action == checked;
-        const QList<std::pair<QAction*, bool Settings::*>> group = members[g];
-        connect(groups[g], &QActionGroup::triggered, this, [this, group](QAction* chosen) {
-            for (const auto& [action, setting] : group)
-                m_client.settings().*setting = action == chosen;
-        });
-    }
 }
 
 void MainWindow::followIdlePass() {
@@ -502,12 +521,12 @@ void MainWindow::toggleMultipage() {
     if (answer == QMessageBox::Yes) {
         m_windows.setMultipageMode(!s.tabbed);
     }
-    m_multipage->setChecked(s.tabbed);
+    m_bar->multipage->setChecked(s.tabbed);
 }
 
 void MainWindow::toggleWordWrap() {
     Settings& s = m_client.settings();
-    s.wordwrap = m_wordWrap->isChecked();
+    s.wordwrap = m_bar->wordWrap->isChecked();
     for (int i = 0; i < m_stack->count(); ++i)
         page(i)->view()->setWordWrap(s.wordwrap);
 }
@@ -518,7 +537,7 @@ void MainWindow::clearScreen() {
 }
 
 void MainWindow::toggleAutoscroll() {
-    m_client.output()->setAutoScroll(m_autoscroll->isChecked());
+    m_client.output()->setAutoScroll(m_bar->autoscroll->isChecked());
 }
 
 void MainWindow::applyColours() {
@@ -578,6 +597,10 @@ void MainWindow::runDeferredStartup() {
 }
 
 void MainWindow::wakeUp() {
+    if (m_hiddenInTray) {
+        restoreFromTray();
+        return;
+    }
     // Back from the task bar as it was: a maximized window stays maximized.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -598,6 +621,12 @@ void MainWindow::closeWithoutQuestions() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    // The close button hides the window in the tray instead.
+    if (m_client.settings().xMinimize && !m_closeWithoutQuestions) {
+        event->ignore();
+        minimizeAsClose();
         return;
     }
     if (!m_closeWithoutQuestions && m_client.needsExitConfirmation()) {

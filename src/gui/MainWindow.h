@@ -7,7 +7,13 @@
 #include <array>
 
 class Client;
+class AboutDialog;
 class CommandsMenu;
+class MainToolBar;
+class TrayIcon;
+class MainMenuBar;
+class QToolBar;
+class QVBoxLayout;
 class DesktopNotifier;
 class Notifications;
 class PopupManager;
@@ -42,6 +48,13 @@ public:
 
     QLabel* statusPanel(int index) const { return m_statusPanels.at(index); }
     MultiRowTabBar* tabBar() const { return m_tabBar; }
+    MainMenuBar* menus2() const { return m_bar; }
+    MainToolBar* toolBar() const { return m_toolBarWidget; }
+    TrayIcon* tray() const { return m_tray; }
+    // Hides the window in the tray (when the desktop has one) as the close
+    // button and Esc do with XMinimize.
+    void minimizeAsClose();
+    void restoreFromTray();
     ConversationPage* page(int index) const;
     InputLine* inputLine() const { return m_input; }
     CountdownOverlay* countdown() const { return m_countdown; }
@@ -60,13 +73,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createMenus();
     void createStatusBar();
     void followIdlePass();
     void createPopups();
-    void createPopupMenu(QMenu* view);
     void showConversation(const QByteArray& window);
     void applyGeometry();
     void storeGeometry();
@@ -86,6 +99,11 @@ private:
     void toggleWordWrap();
     void clearScreen();
     void toggleAutoscroll();
+    void setAlwaysOnTop(bool on);
+    void setInputOnTop(bool top);
+    void stepOpacity(bool up);
+    void viewReadme();
+    void showAbout();
     void applyColours();
 
     Client& m_client;
@@ -101,11 +119,14 @@ private:
     PopupManager* m_popups = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
     Notifications* m_notifications = nullptr;
-    QAction* m_multipage = nullptr;
-    QAction* m_wordWrap = nullptr;
-    QAction* m_autoscroll = nullptr;
-    QActionGroup* m_colourModes = nullptr;
-    QActionGroup* m_outputModes = nullptr;
+    MainMenuBar* m_bar = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    MainToolBar* m_toolBarWidget = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    TrayIcon* m_tray = nullptr;
+    QPointer<AboutDialog> m_about;
+    bool m_hiddenInTray = false;
+    bool m_minimizeFromClose = false;
     // The exit question while it is open: a termination signal answers it.
     QPointer<QMessageBox> m_exitQuestion;
     bool m_followingRegistry = false;

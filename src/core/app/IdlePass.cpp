@@ -45,7 +45,7 @@ void IdlePass::run() {
 
     m_windows.activatePendingPrivateTab(!m_calls.isInputLineEmpty || m_calls.isInputLineEmpty());
 
-    if (m_calls.connectionStatus) {
+    if (m_calls.connectionStatus && !(m_statusHeld.isValid() && m_statusHeld.elapsed() < 1000)) {
         m_status[1] = m_calls.connectionStatus();
         emit statusTextRefreshed(1, m_status[1]);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <array>
@@ -38,6 +39,8 @@ public:
     void run();
 
     const QByteArray& caption() const { return m_caption; }
+    // Panel 1 shows something else (the opacity) for a second.
+    void holdConnectionStatus() { m_statusHeld.start(); }
     // The latest text of a status panel (1 or 2).
     const QByteArray& statusText(int panel) const { return m_status.at(panel); }
 
@@ -56,6 +59,7 @@ private:
     AwayControl& m_away;
     Calls m_calls;
     QTimer m_timer;
+    QElapsedTimer m_statusHeld;
     QByteArray m_caption;
     std::array<QByteArray, 3> m_status;
 };
