@@ -58,7 +58,7 @@ echo "==> Fuzzing $target for $seconds s (log: $log)"
 set +e
 ./build-fuzz/fuzz_"$target" -max_total_time="$seconds" -print_final_stats=1 -detect_leaks=0 \
     -artifact_prefix=build-fuzz/crashes/"$target"- "${dict[@]}" "${extra[@]}" "$work" 2>&1 | tee "$log" |
-    grep -E '^#[0-9]+.*pulse|ERROR|rule broken'
+    grep -E '^#[0-9]+.*pulse|==[0-9]+==.*ERROR|rule broken'
 status=${PIPESTATUS[0]}
 set -e
 
