@@ -213,12 +213,14 @@ void ConversationMenus::showNickMenu(ConversationPage* page, const QPoint& globa
     NickListView* list = page->nickListView();
     if (!list)
         return;
-    const QByteArray nick = list->model()->withoutPrefix(list->selectedEntry());
+    showNickMenuFor(list->model()->withoutPrefix(list->selectedEntry()), page->window()->name(), globalPos);
+}
+
+void ConversationMenus::showNickMenuFor(const QByteArray& nick, const QByteArray& channel, const QPoint& globalPos) {
     const NickMenuState state = WindowMenus::nickMenu(nick, logExists(nick));
     if (!state.open || !commands().setPopupSubject(nick))
         return;
     clearMenu(m_nickMenu);
-    const QByteArray channel = page->window()->name();
     const auto addNickItem = [this, channel](const QByteArray& label, NickItem item) {
         QAction* action = m_nickMenu->addAction(text(label));
         connect(action, &QAction::triggered, this, [this, item, channel] { commands().runNickItem(item, channel); });

@@ -28,6 +28,8 @@ public:
     void showTabMenu(ConversationPage* page, const QPoint& globalPos);
     // The nick menu for the selected entry of the page's nick list.
     void showNickMenu(ConversationPage* page, const QPoint& globalPos);
+    // The nick menu for a nick shown in a conversation of `channel`.
+    void showNickMenuFor(const QByteArray& nick, const QByteArray& channel, const QPoint& globalPos);
     // The channel menu for a channel name shown in a conversation.
     void showChannelMenu(const QByteArray& channel, const QPoint& globalPos);
     // "Join" and "Names" of the channel list's selected row.

@@ -383,6 +383,16 @@ void ConversationView::copy() const {
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
+void ConversationView::showLine(qsizetype line) {
+    if (m_rangeDirty)
+        updateScrollRange();
+    const int top = lineTop(line);
+    if (top != kNotShown && top >= 0 && top + lineHeight(line) <= viewport()->height())
+        return;
+    verticalScrollBar()->setValue(int(line));
+    viewport()->update();
+}
+
 void ConversationView::publishSelection() const {
     // The desktop's primary selection, as on every X11 program.
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -422,6 +432,7 @@ void ConversationView::mousePressEvent(QMouseEvent* event) {
         selectLineAt(at);
         m_selecting = false;
         publishSelection();
+        emit selectionFinished();
         return;
     }
     if (event->modifiers() & Qt::ShiftModifier && m_anchor.isValid())
@@ -449,6 +460,8 @@ void ConversationView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_selecting) {
         m_selecting = false;
         publishSelection();
+        if (hasSelection())
+            emit selectionFinished();
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -464,6 +477,8 @@ void ConversationView::mouseDoubleClickEvent(QMouseEvent* event) {
     m_doubleClickTime.start();
     m_doubleClickPoint = event->position().toPoint();
     publishSelection();
+    if (hasSelection())
+        emit selectionFinished();
 }
 
 void ConversationView::keyPressEvent(QKeyEvent* event) {

@@ -74,10 +74,18 @@ public:
 
     bool hasSelection() const { return m_anchor.isValid() && m_anchor != m_cursor; }
     QString selectedText() const;
+    // Where the selection ends in reading order; invalid without one.
+    Position selectionEnd() const { return hasSelection() ? orderedSelection().second : Position{}; }
     void setSelection(Position anchor, Position cursor);
     void selectAll();
     void clearSelection();
     void copy() const;
+    // Brings a line into view (at the top when it was not on screen).
+    void showLine(qsizetype line);
+
+signals:
+    // The user finished selecting with the mouse.
+    void selectionFinished();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

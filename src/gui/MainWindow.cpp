@@ -9,6 +9,7 @@
 #include "ConversationView.h"
 #include "CountdownOverlay.h"
 #include "DesktopNotifier.h"
+#include "FindDialog.h"
 #include "InputLine.h"
 #include "MainMenuBar.h"
 #include "MainToolBar.h"
@@ -19,16 +20,19 @@
 #include "PopupManager.h"
 #include "StatusSwatch.h"
 #include "TrayIcon.h"
+#include "ViewLinks.h"
 #include "app/Client.h"
 #include "app/IdlePass.h"
 #include "input/CommandInterpreter.h"
 #include "irc/ConnectionTimers.h"
 #include "irc/IrcConnection.h"
 #include "notify/SoundEvents.h"
+#include "output/ChannelListModel.h"
 #include "output/ColourClass.h"
 #include "output/OutputPipeline.h"
 #include "output/StatusPanels.h"
 #include "output/TabStripInput.h"
+#include "output/TextLinks.h"
 #include "output/WindowMenus.h"
 #include "output/WindowOpacity.h"
 #include "output/WindowRegistry.h"
@@ -255,6 +259,10 @@ void MainWindow::createMenus() {
     connect(m_bar->decreaseOpacity, &QAction::triggered, this, [this] { stepOpacity(false); });
     connect(m_bar->viewReadme, &QAction::triggered, this, &MainWindow::viewReadme);
     connect(m_bar->about, &QAction::triggered, this, &MainWindow::showAbout);
+    m_bar->findText->setEnabled(true);
+    m_bar->findNext->setEnabled(true);
+    connect(m_bar->findText, &QAction::triggered, this, &MainWindow::openFind);
+    connect(m_bar->findNext, &QAction::triggered, this, &MainWindow::searchAgain);
 }
 
 void MainWindow::createStatusBar() {
@@ -388,6 +396,69 @@ void MainWindow::showAbout() {
     m_about->open();
 }
 
+void MainWindow::openFind() {
+    if (!m_find) {
+        m_find = new FindDialog(this);
+        connect(m_find, &FindDialog::findNext, this, &MainWindow::runFind);
+    }
+    if (m_windows.isChannelListActive())
+        m_searchText.clear();
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}
+
+void MainWindow::runFind() {
+    m_searchText = Cp1251::fromUnicode(m_find->text());
+    m_searchCase = m_find->matchCase();
+    m_searchWord = m_find->wholeWord();
+    searchAgain();
+}
+
+void MainWindow::searchAgain() {
+    if (m_searchText.isEmpty())
+        return;
+    ConversationPage* active = page(m_windows.activeIndex());
+    if (!active)
+        return;
+    if (ChannelListView* list = active->channelListView()) {
+        ChannelListModel* model = m_client.channelList();
+        const QByteArray needle = m_searchCase ? m_searchText : Cp1251::upper(m_searchText);
+        const int start = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : 0;
+        int found = -1;
+        for (int row = start; row < model->rowCount() && found < 0; ++row) {
+            const QByteArray& topic = model->row(row).topic;
+            if ((m_searchCase ? topic : Cp1251::upper(topic)).contains(needle))
+                found = row;
+        }
+        if (found >= 0) {
+            list->selectRow(found);
+            list->scrollTo(model->index(found, 0), QAbstractItemView::PositionAtTop);
+        }
+        // At either end the next search starts from the top again.
+        if (found < 0 || found == 0 || found == model->rowCount() - 1)
+            m_searchText.clear();
+        return;
+    }
+    ConversationView* view = active->view();
+    qsizetype line = 0;
+    int column = 0;
+    // Forward from the end of what is selected (a previous match).
+    if (const ConversationView::Position end = view->selectionEnd(); end.isValid()) {
+        line = end.line;
+        column = end.column;
+    }
+    const std::optional<TextLinks::Match> match =
+        TextLinks::find(view->source()->lines(), line, column, m_searchText, m_searchCase, m_searchWord);
+    if (!match) {
+        m_searchText.clear();
+        return;
+    }
+    view->setSelection({match->line, match->start}, {match->line, match->start + match->length});
+    view->showLine(match->line);
+    view->setFocus();
+}
+
 void MainWindow::createPopups() {
     m_popups = new PopupManager(m_client.settings(), this);
     m_desktopNotifier = new DesktopNotifier(m_client.settings(), QDBusConnection::sessionBus(), this);
@@ -457,6 +528,28 @@ void MainWindow::addPage(int index) {
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this, list] { m_windows.openPrivateWindow(list->selectedEntry()); });
     }
+    ConversationView* view = page->view();
+    auto* links = new ViewLinks(view, m_client.settings(), m_windows, index == 0);
+    connect(links, &ViewLinks::quoteRequested, this, &MainWindow::quoteIntoInput);
+    connect(links, &ViewLinks::targetRequested, this,
+            [this](const QByteArray& name) { m_windows.setCurrentTarget(name); });
+    connect(links, &ViewLinks::channelMenuRequested, m_menus, &ConversationMenus::showChannelMenu);
+    connect(links, &ViewLinks::nickMenuRequested, this, [this, page](const QByteArray& nick, const QPoint& at) {
+        m_menus->showNickMenuFor(nick, page->window()->name(), at);
+    });
+    connect(links, &ViewLinks::addressRequested, this, [this](const QByteArray& address) {
+        m_input->setFocus();
+        // Only web and mail addresses, checked after they are made: a
+        // stranger's "file:" or "javascript:" is never handed on.
+        const QByteArray openable = TextLinks::openableAddress(address);
+        if (!openable.isEmpty())
+            QDesktopServices::openUrl(QUrl(text(openable), QUrl::StrictMode));
+    });
+    connect(links, &ViewLinks::closeTabRequested, &m_windows, &WindowRegistry::closeActiveTab);
+    connect(view, &ConversationView::selectionFinished, this, [this, view] {
+        if (m_client.settings().autoSelection && !m_client.output()->isPrinting())
+            view->copy();
+    });
     QScrollBar* thumb = page->view()->verticalScrollBar();
     connect(thumb, &QScrollBar::sliderMoved, this, [this](int position) { m_client.output()->thumbTracked(position); });
     connect(thumb, &QScrollBar::sliderReleased, this, [this] { m_client.output()->thumbReleased(); });

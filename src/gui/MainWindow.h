@@ -8,6 +8,7 @@
 
 class Client;
 class AboutDialog;
+class FindDialog;
 class CommandsMenu;
 class MainToolBar;
 class TrayIcon;
@@ -51,6 +52,7 @@ public:
     MainMenuBar* menus2() const { return m_bar; }
     MainToolBar* toolBar() const { return m_toolBarWidget; }
     TrayIcon* tray() const { return m_tray; }
+    FindDialog* findDialog() const { return m_find; }
     // Hides the window in the tray (when the desktop has one) as the close
     // button and Esc do with XMinimize.
     void minimizeAsClose();
@@ -104,6 +106,9 @@ private:
     void stepOpacity(bool up);
     void viewReadme();
     void showAbout();
+    void openFind();
+    void runFind();
+    void searchAgain();
     void applyColours();
 
     Client& m_client;
@@ -125,6 +130,11 @@ private:
     QVBoxLayout* m_layout = nullptr;
     TrayIcon* m_tray = nullptr;
     QPointer<AboutDialog> m_about;
+    FindDialog* m_find = nullptr;
+    // The last search, which Find Next repeats; empty: none.
+    QByteArray m_searchText;
+    bool m_searchCase = false;
+    bool m_searchWord = false;
     bool m_hiddenInTray = false;
     bool m_minimizeFromClose = false;
     // The exit question while it is open: a termination signal answers it.

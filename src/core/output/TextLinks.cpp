@@ -1,0 +1,143 @@
+#include "TextLinks.h"
+
+#include "output/NickList.h"
+#include "output/WindowRegistry.h"
+#include "text/Cp1251.h"
+
+namespace TextLinks {
+
+namespace {
+bool isLetter(char c) {
+    return Cp1251::toUpper(c) != Cp1251::toLower(c);
+}
+
+// What may end an address: the Part's set, and also the digits 2 to 9 and
+// letters beyond ASCII, which it cut off and so opened the wrong page.
+bool endsAddress(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        return true;
+    if (byte >= 0x80)
+        return isLetter(c);
+    return QByteArrayView("#%./:@[\\]^_`~").contains(c);
+}
+
+bool isWordChar(char c) {
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '_';
+}
+} // namespace
+
+QByteArray findAddress(const QByteArray& word) {
+    struct Prefix {
+        const char* text;
+        const char* scheme;
+    };
+    static const Prefix kPrefixes[] = {
+        {"HTTP://", ""}, {"HTTPS://", ""}, {"FTP://", ""}, {"WWW.", "HTTP://"}, {"FTP.", "FTP://"},
+    };
+    const QByteArray upper = Cp1251::upper(word);
+    for (const Prefix& prefix : kPrefixes) {
+        const qsizetype at = upper.indexOf(prefix.text);
+        if (at < 0)
+            continue;
+        QByteArray address = prefix.scheme + word.mid(at);
+        while (!address.isEmpty() && !endsAddress(address.back()))
+            address.chop(1);
+        return address;
+    }
+    const qsizetype atSign = word.indexOf('@');
+    if (atSign >= 0 && word.indexOf('@', atSign + 1) < 0 && word.indexOf('.', atSign) > atSign)
+        return "mailto:" + word;
+    return {};
+}
+
+QByteArray openableAddress(const QByteArray& address) {
+    if (address.isEmpty() || address.size() > 2048)
+        return {};
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7F)
+            return {};
+    }
+    const QByteArray lower = Cp1251::lower(address);
+    if (lower.startsWith("mailto:")) {
+        const qsizetype query = address.indexOf('?');
+        return query < 0 ? address : address.left(query);
+    }
+    for (const char* scheme : {"http://", "https://", "ftp://"})
+        if (lower.startsWith(scheme) && address.size() > qsizetype(qstrlen(scheme)))
+            return address;
+    return {};
+}
+
+QByteArray wordAt(const QByteArray& line, int column) {
+    if (column < 0 || column > line.size())
+        return {};
+    qsizetype from = std::min<qsizetype>(column, line.size());
+    qsizetype to = from;
+    while (from > 0 && line.at(from - 1) != ' ')
+        --from;
+    while (to < line.size() && line.at(to) != ' ')
+        ++to;
+    return Cp1251::trimmed(line.mid(from, to - from));
+}
+
+bool isBracketed(const QByteArray& word) {
+    return word.size() >= 2 &&
+           ((word.front() == '[' && word.back() == ']') || (word.front() == '<' && word.back() == '>'));
+}
+
+bool isKnownNick(const WindowRegistry& windows, const QByteArray& word) {
+    for (int i = 0; i < windows.count(); ++i) {
+        const ConversationWindow* window = windows.window(i);
+        if (!window || !window->hasNickList())
+            continue;
+        for (const NickEntry& entry : window->nickList()->entries()) {
+            const QByteArray& text = entry.text;
+            if (Cp1251::equalsIgnoreCase(text, word))
+                return true;
+            if (!text.isEmpty() && (text[0] == '@' || text[0] == '%' || text[0] == '+') &&
+                Cp1251::equalsIgnoreCase(QByteArrayView(text).sliced(1), word))
+                return true;
+        }
+    }
+    return false;
+}
+
+QByteArray bracketName(const WindowRegistry& windows, const QByteArray& word) {
+    if (isKnownNick(windows, word))
+        return word;
+    return word.mid(1, word.size() - 2);
+}
+
+QByteArray targetName(const QByteArray& name) {
+    qsizetype from = 0;
+    while (from < name.size() && QByteArrayView("%+:@").contains(name.at(from)))
+        ++from;
+    QByteArray result = name.mid(from);
+    if (result.endsWith(':'))
+        result.chop(1);
+    return result;
+}
+
+std::optional<Match> find(const std::deque<OutputLine>& lines, qsizetype line, int column, const QByteArray& text,
+                          bool matchCase, bool wholeWord) {
+    if (text.isEmpty())
+        return std::nullopt;
+    const QByteArray needle = matchCase ? text : Cp1251::upper(text);
+    for (qsizetype i = std::max<qsizetype>(0, line); i < qsizetype(lines.size()); ++i) {
+        const QByteArray& stored = lines[size_t(i)].text;
+        const QByteArray hay = matchCase ? stored : Cp1251::upper(stored);
+        qsizetype from = i == line ? column : 0;
+        for (qsizetype at; (at = hay.indexOf(needle, from)) >= 0; from = at + 1) {
+            const bool startOk = at == 0 || !isWordChar(hay.at(at - 1));
+            const qsizetype end = at + needle.size();
+            const bool endOk = end >= hay.size() || !isWordChar(hay.at(end));
+            if (!wholeWord || (startOk && endOk))
+                return Match{i, int(at), int(needle.size())};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace TextLinks

@@ -1,0 +1,102 @@
+#include "output/TextLinks.h"
+#include "config/Settings.h"
+#include "output/WindowRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextLinks, AddressesInWords) {
+    struct Case {
+        QByteArray word, address;
+    };
+    const Case cases[] = {
+        {"http://example.org/a", "http://example.org/a"},
+        {"(see:https://x.org/p?q=1)", "https://x.org/p?q=1"},
+        {"WWW.example.org)", "HTTP://WWW.example.org"},
+        // The last "." is an address character: bracket and stop both stay.
+        {"www.example.org).", "HTTP://www.example.org)."},
+        {"ftp.example.org", "FTP://ftp.example.org"},
+        // Mended: digits 2 to 9 and letters beyond ASCII end an address too.
+        {"http://example.org/page7", "http://example.org/page7"},
+        {"http://example.org/\xEF\xF0\xE8\xE2\xE5\xF2!", "http://example.org/\xEF\xF0\xE8\xE2\xE5\xF2"},
+        {"bob@example.org", "mailto:bob@example.org"},
+        {"a@b@example.org", ""},
+        {"bob@localhost", ""},
+        {"hello", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextLinks::findAddress(c.word), c.address) << c.word.constData();
+}
+
+TEST(TextLinks, OnlyWebAndMailAddressesAreOpened) {
+    struct Case {
+        QByteArray address, opened;
+    };
+    const Case cases[] = {
+        {"http://example.org/", "http://example.org/"},
+        {"HTTPS://example.org/", "HTTPS://example.org/"},
+        {"ftp://example.org/f", "ftp://example.org/f"},
+        {"mailto:bob@example.org?attach=/home/me/.ssh/id_rsa", "mailto:bob@example.org"},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"http://example.org/\nrm -rf", ""},
+        {"http://exa mple.org", ""},
+        {"http://", ""},
+        {"http://example.org/" + QByteArray(2100, 'a'), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextLinks::openableAddress(c.address), c.opened) << c.address.left(60).constData();
+}
+
+TEST(TextLinks, WordsNamesAndTargets) {
+    EXPECT_EQ(TextLinks::wordAt("12:00 <bob> hi there", 8), "<bob>");
+    EXPECT_EQ(TextLinks::wordAt("12:00 <bob> hi there", 12), "hi");
+    EXPECT_EQ(TextLinks::wordAt("abc", 3), "abc");
+
+    Settings settings;
+    WindowRegistry windows(settings);
+    windows.createServerWindow("irc");
+    windows.createWindow("#chat");
+    windows.window(1)->nickList()->addMany({"@[op]", "bob"});
+    EXPECT_TRUE(TextLinks::isBracketed("<bob>"));
+    EXPECT_TRUE(TextLinks::isBracketed("[#chat]"));
+    EXPECT_FALSE(TextLinks::isBracketed("<bob"));
+    EXPECT_EQ(TextLinks::bracketName(windows, "<bob>"), "bob");
+    EXPECT_EQ(TextLinks::bracketName(windows, "[#chat]"), "#chat");
+    EXPECT_EQ(TextLinks::bracketName(windows, "[op]"), "[op]") << "a listed nick keeps its brackets";
+    EXPECT_EQ(TextLinks::targetName("@+bob:"), "bob");
+    EXPECT_EQ(TextLinks::targetName(":%#chat"), "#chat");
+}
+
+TEST(TextLinks, FindGoesForwardWithItsOptions) {
+    std::deque<OutputLine> lines;
+    for (const QByteArray text : {"The cat sat", "concatenate CAT", "a cat again"})
+        lines.push_back(OutputLine{text, {}});
+    struct Case {
+        qsizetype line;
+        int column;
+        QByteArray text;
+        bool matchCase, wholeWord;
+        qsizetype foundLine;
+        int foundAt;
+    };
+    const Case cases[] = {
+        {0, 0, "cat", false, false, 0, 4}, {0, 5, "cat", false, false, 1, 3},  {0, 5, "cat", false, true, 1, 12},
+        {0, 5, "cat", true, true, 2, 2},   {2, 3, "cat", false, false, -1, 0}, {0, 0, "", false, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line << ":" << c.column << " " << c.text.constData());
+        const auto match = TextLinks::find(lines, c.line, c.column, c.text, c.matchCase, c.wholeWord);
+        if (c.foundLine < 0) {
+            EXPECT_FALSE(match.has_value());
+            continue;
+        }
+        ASSERT_TRUE(match.has_value());
+        EXPECT_EQ(match->line, c.foundLine);
+        EXPECT_EQ(match->start, c.foundAt);
+        EXPECT_EQ(match->length, int(c.text.size()));
+    }
+}
+
+} // namespace
