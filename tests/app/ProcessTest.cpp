@@ -189,9 +189,11 @@ TEST_F(ProcessTest, SecondStartHandsOverWhereverItIsStartedFrom) {
         ASSERT_TRUE(second->waitForFinished(20000));
         EXPECT_EQ(second->exitCode(), 0);
         EXPECT_EQ(first->state(), QProcess::Running);
-        first->kill();
-        first->waitForFinished(5000);
-        // The socket of a killed copy is left behind; the next start clears it.
+        // Ended the way a user ends it, so its socket goes with it: a socket
+        // left behind would look like a running copy to the next case.
+        first->terminate();
+        EXPECT_TRUE(first->waitForFinished(20000));
+        EXPECT_FALSE(QFile::exists(c.lockFolder + QStringLiteral("/quorvel-%1").arg(::getuid())));
     }
 }
 

@@ -208,6 +208,7 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndSavesEveryWrittenKey) {
         {"Main", "SSLVerify", "1"},
         {"Main", "SSLFingerprints", ""},
         {"Main", "FloodProtection", "1"},
+        {"Main", "NativePopups", "0"},
     };
     EXPECT_EQ(entriesIn(all, "Main"), expectedMain);
 
