@@ -114,7 +114,9 @@ void IniFile::setText(const QByteArray& content) {
     if (content.endsWith('\n'))
         rawLines.removeLast();
     for (QByteArray& raw : rawLines) {
-        if (raw.endsWith('\r'))
+        // Every CR before the line end goes: one kept would come back as a
+        // line end of its own once the file is written with LF ends.
+        while (raw.endsWith('\r'))
             raw.chop(1);
         m_lines.push_back(parseLine(raw));
     }

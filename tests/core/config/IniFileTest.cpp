@@ -231,6 +231,17 @@ TEST(IniFile, KeepsTheLineEndStyleOfTheFile) {
     }
     // Whatever the style, a value never carries a CR.
     EXPECT_EQ(fromText("[Main]\nA=x\r\n").readString("Main", "A"), "x");
+    EXPECT_EQ(fromText("[Main]\nA=x\r\r\n").readString("Main", "A"), "x");
+}
+
+// Loading what was saved gives the same file again, stray CRs and all.
+TEST(IniFile, WrittenTextReadsBackTheSame) {
+    for (const QByteArray& text :
+         {QByteArray("\n\r\r"), QByteArray("[Main]\nA=1\r\r\r\nB=2"), QByteArray("[Main]\r\nA=1\r\r\n\r\r")}) {
+        SCOPED_TRACE(text.toHex().constData());
+        const QByteArray once = fromText(text).text();
+        EXPECT_EQ(fromText(once).text(), once);
+    }
 }
 
 TEST(IniFile, LineBreaksInsideAValueCannotPlantKeys) {
