@@ -34,6 +34,15 @@ void ConnectionTimers::connectionOpened() {
         stopCountdown();
 }
 
+void ConnectionTimers::applyPingTime() {
+    if (!m_keepAlive.isActive())
+        return;
+    if (m_settings.pingTime >= 1)
+        m_keepAlive.start(m_settings.pingTime * 1000);
+    else
+        m_keepAlive.stop();
+}
+
 void ConnectionTimers::connectionClosed() {
     m_keepAlive.stop();
 }

@@ -56,6 +56,8 @@ public:
     // The Connect command: cancels a countdown that has shown a number,
     // otherwise connects or disconnects.
     void connectCommand();
+    // PingTime changed: a running keep-alive takes the new interval.
+    void applyPingTime();
     bool isCountdownRunning() const { return m_countdown.isActive(); }
     // Seconds the current countdown runs before it connects.
     int countdownSeconds() const { return m_countdownSeconds; }

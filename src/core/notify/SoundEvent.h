@@ -27,3 +27,14 @@ enum class SoundEvent : int {
 };
 
 inline constexpr int SoundEventCount = 20;
+
+// The event's name as lists show it.
+inline const char* soundEventName(int event) {
+    static const char* const names[SoundEventCount] = {
+        "Channel message", "Private message", "Highlight",        "Notice event",     "Window flashing",
+        "Join event",      "Nick event",      "Mode event",       "Quit event",       "Part event",
+        "Kick event",      "Topic event",     "Invite event",     "CTCP request",     "CTCP SOUND request",
+        "Ping? Pong!",     "Connect event",   "Disconnect event", "DCC SEND request", "Ignored message",
+    };
+    return event >= 0 && event < SoundEventCount ? names[event] : "";
+}
