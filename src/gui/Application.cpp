@@ -45,6 +45,12 @@ int Application::run(int argc, char** argv) {
     MainWindow window(client);
     instance.setTitleProvider([&window] { return window.windowTitle(); });
     QObject::connect(&instance, &SingleInstance::wakeUpRequested, &window, &MainWindow::wakeUp);
+    QObject::connect(&window, &MainWindow::oneInstanceChanged, &instance, [&instance](bool on) {
+        if (on)
+            instance.claim();
+        else
+            instance.release();
+    });
 
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &window, &MainWindow::closeWithoutQuestions);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &MainWindow::closeWithoutQuestions);

@@ -55,9 +55,6 @@ void MainMenuBar::createFile(QMainWindow* window) {
     file->addSeparator();
     options = item(file, "Options", "Options1", QKeySequence(Qt::ALT | Qt::Key_O));
     soundSetup = item(file, "Sound Setup", "SoundSetup1");
-    // The Options dialog comes later.
-    options->setEnabled(false);
-    soundSetup->setEnabled(false);
     enableSound = item(file, "Enable Sound", "EnableSound1", QKeySequence(Qt::ALT | Qt::Key_S), true, s.enableSound);
     file->addSeparator();
     exit = item(file, "Exit", "Exit1", QKeySequence(Qt::ALT | Qt::Key_F4));

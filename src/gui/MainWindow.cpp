@@ -23,10 +23,13 @@
 #include "ViewLinks.h"
 #include "app/Client.h"
 #include "app/IdlePass.h"
+#include "app/ProgramFolder.h"
 #include "input/CommandInterpreter.h"
 #include "irc/ConnectionTimers.h"
 #include "irc/IrcConnection.h"
 #include "notify/SoundEvents.h"
+#include "options/OptionsDialog.h"
+#include "options/OptionsModel.h"
 #include "output/ChannelListModel.h"
 #include "output/ColourClass.h"
 #include "output/OutputPipeline.h"
@@ -238,6 +241,8 @@ void MainWindow::createMenus() {
             [connectItem](const QByteArray& caption) { connectItem->setText(text(caption)); });
     connect(m_bar->enableSound, &QAction::toggled, this,
             [this](bool on) { m_client.soundEvents()->setSoundEnabled(m_client.settings(), on); });
+    connect(m_bar->options, &QAction::triggered, this, [this] { openOptions(false); });
+    connect(m_bar->soundSetup, &QAction::triggered, this, [this] { openOptions(true); });
     connect(m_bar->exit, &QAction::triggered, this, &QWidget::close);
     connect(m_bar->away, &QAction::triggered, this, [this] { m_client.awayCommand(); });
     connect(m_bar->colourModes, &QActionGroup::triggered, this,
@@ -684,9 +689,49 @@ void MainWindow::runDeferredStartup() {
     if (!m_startupPending)
         return;
     m_startupPending = false;
-    // The Options dialog of the first run joins this sequence with the dialog.
-    if (m_client.settings().autoConnect)
-        m_client.connectCommand();
+    if (!m_client.settings().firstRun) {
+        if (m_client.settings().autoConnect)
+            m_client.connectCommand();
+        return;
+    }
+    // A first run connects once the user has seen the settings, with what
+    // the dialog left.
+    openOptions(false);
+    connect(m_options, &QDialog::finished, this, [this] {
+        if (m_client.settings().autoConnect && !m_closed)
+            m_client.connectCommand();
+    });
+}
+
+OptionsDialog* MainWindow::optionsDialog() const {
+    return m_options;
+}
+
+void MainWindow::openOptions(bool soundSetup) {
+    if (m_options) {
+        if (soundSetup)
+            m_options->pages()->setCurrentIndex(OptionsModel::SoundsPage);
+        m_options->raise();
+        m_options->activateWindow();
+        return;
+    }
+    m_options = new OptionsDialog(m_client, OptionsModel::startPage(m_lastOptionsPage, soundSetup),
+                                  AutostartEntry(m_autostartFolder), ProgramFolder::executablePath(), this);
+    m_options->setAttribute(Qt::WA_DeleteOnClose);
+    // Gone for the window as soon as it closes, whenever the deletion comes.
+    connect(m_options, &QDialog::finished, this, [this] { m_options = nullptr; });
+    connect(m_options, &OptionsDialog::pageShown, this, [this](int index) { m_lastOptionsPage = index; });
+    connect(m_options, &OptionsDialog::applied, this, [this](const OptionsApply::Outcome& outcome) {
+        if (outcome.coloursApplied)
+            applyColours();
+        // The tool bar's button follows the menu item.
+        if (outcome.soundToggled)
+            m_bar->enableSound->setChecked(m_client.settings().enableSound);
+        if (outcome.oneInstanceChanged)
+            emit oneInstanceChanged(m_client.settings().oneInstance);
+    });
+    m_lastOptionsPage = m_options->pages()->currentIndex();
+    m_options->show();
 }
 
 void MainWindow::wakeUp() {
@@ -742,6 +787,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::runCloseSequence() {
     m_closed = true;
+    // An open Options dialog ends as Cancel: the sound switch it muted
+    // while open is saved as the user left it.
+    if (m_options)
+        m_options->reject();
     storeGeometry();
     m_client.shutdown();
 }

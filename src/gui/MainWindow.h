@@ -8,6 +8,7 @@
 
 class Client;
 class AboutDialog;
+class OptionsDialog;
 class FindDialog;
 class CommandsMenu;
 class MainToolBar;
@@ -46,6 +47,12 @@ public:
     void closeWithoutQuestions();
     // Runs the deferred start-up actions once.
     void runDeferredStartup();
+    // "Options"; `soundSetup` opens it on the Sounds page. An open dialog
+    // comes to the front instead.
+    void openOptions(bool soundSetup = false);
+    OptionsDialog* optionsDialog() const;
+    // Where "Run at system startup" writes; tests point it elsewhere.
+    void setAutostartFolder(const QString& configHome) { m_autostartFolder = configHome; }
 
     QLabel* statusPanel(int index) const { return m_statusPanels.at(index); }
     MultiRowTabBar* tabBar() const { return m_tabBar; }
@@ -70,6 +77,10 @@ public:
     bool isInputLineEmpty() const override;
     bool isMinimizedToTray() const override;
     bool isForeground() const override;
+
+signals:
+    // OneInstance was changed in the Options dialog.
+    void oneInstanceChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,6 +141,10 @@ private:
     QVBoxLayout* m_layout = nullptr;
     TrayIcon* m_tray = nullptr;
     QPointer<AboutDialog> m_about;
+    QPointer<OptionsDialog> m_options;
+    QString m_autostartFolder;
+    // The page the Options dialog showed last; not saved.
+    int m_lastOptionsPage = 0;
     FindDialog* m_find = nullptr;
     // The last search, which Find Next repeats; empty: none.
     QByteArray m_searchText;

@@ -42,8 +42,8 @@ TEST_F(Frame, MenuItemsExistWithTheirKeys) {
     };
     const Item items[] = {
         {"Connect1", {}, true},
-        {"Options1", QKeySequence(Qt::ALT | Qt::Key_O), false}, // the Options dialog comes later
-        {"SoundSetup1", {}, false},
+        {"Options1", QKeySequence(Qt::ALT | Qt::Key_O), true},
+        {"SoundSetup1", {}, true},
         {"EnableSound1", QKeySequence(Qt::ALT | Qt::Key_S), true},
         {"Exit1", QKeySequence(Qt::ALT | Qt::Key_F4), true},
         {"FindText1", QKeySequence(Qt::CTRL | Qt::Key_F), true},

@@ -56,13 +56,23 @@ bool SingleInstance::isPrimary() const {
 }
 
 SingleInstance::Outcome SingleInstance::start(int timeoutMs) {
+    return takeName(timeoutMs, true);
+}
+
+bool SingleInstance::claim(int timeoutMs) {
+    if (m_server)
+        return true;
+    return takeName(timeoutMs, false) == Outcome::Primary;
+}
+
+SingleInstance::Outcome SingleInstance::takeName(int timeoutMs, bool wakeRunningCopy) {
     // Two starts at the same moment take turns, so only one of them can find
     // the name free and take it.
     QLockFile guard(m_serverName + QStringLiteral(".lock"));
     guard.setStaleLockTime(0);
     if (!guard.tryLock(timeoutMs)) {
         // Without the lock a running copy may still be there to wake.
-        return handOver(timeoutMs) ? Outcome::HandedOver : Outcome::Secondary;
+        return wakeRunningCopy && handOver(timeoutMs) ? Outcome::HandedOver : Outcome::Secondary;
     }
 
     QLocalSocket probe;
@@ -70,7 +80,7 @@ SingleInstance::Outcome SingleInstance::start(int timeoutMs) {
     if (probe.waitForConnected(timeoutMs)) {
         const bool ours = isOwnedByUs(probe);
         probe.abort();
-        return ours && handOver(timeoutMs) ? Outcome::HandedOver : Outcome::Secondary;
+        return wakeRunningCopy && ours && handOver(timeoutMs) ? Outcome::HandedOver : Outcome::Secondary;
     }
     const QLocalSocket::LocalSocketError error = probe.error();
     if (error == QLocalSocket::ConnectionRefusedError) {

@@ -25,6 +25,10 @@ public:
 
     // Either hands over to a running copy or takes the lock.
     Outcome start(int timeoutMs = 2000);
+    // OneInstance switched on while running: takes the name when no other
+    // copy holds it, without waking anyone. True when this copy holds it.
+    bool claim(int timeoutMs = 500);
+    // OneInstance switched off: further starts run beside this copy.
     void release();
     bool isPrimary() const;
 
@@ -45,6 +49,7 @@ signals:
     void wakeUpRequested();
 
 private:
+    Outcome takeName(int timeoutMs, bool wakeRunningCopy);
     bool handOver(int timeoutMs);
     static bool isOwnedByUs(const QLocalSocket& socket);
     void serveClient();

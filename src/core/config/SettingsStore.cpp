@@ -7,6 +7,7 @@
 #include "SettingsPaths.h"
 #include "text/Cp1251.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
 
@@ -124,7 +125,12 @@ QByteArray SettingsStore::firstRunNickname(const QByteArray& computerName) {
 
 Settings SettingsStore::load(const QString& settingsFile, const SettingsEnvironment& environment) {
     IniFile ini(settingsFile);
-    ini.load();
+    // A new user has no file yet: that start is a first run, like one with
+    // a file that asks for it.
+    if (!QFileInfo::exists(settingsFile))
+        ini.setText("[Main]\r\nFirstRun=1\r\n");
+    else
+        ini.load();
     return load(ini, environment);
 }
 

@@ -27,7 +27,8 @@ struct SettingsEnvironment {
 // in the orders that matter where a value is applied through a menu item.
 class SettingsStore {
 public:
-    // A missing or unreadable file gives the defaults.
+    // An unreadable file gives the defaults; a missing one the defaults of a
+    // first run (FirstRun set, the nickname from the computer's name).
     static Settings load(const QString& settingsFile, const SettingsEnvironment& environment);
     static Settings load(const IniFile& ini, const SettingsEnvironment& environment);
 

@@ -96,7 +96,10 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndSavesEveryWrittenKey) {
     ASSERT_EQ(s.colorSchemeList.size(), 1);
     EXPECT_EQ(s.colorSchemeList.at(0), Settings::defaultColorScheme());
     EXPECT_EQ(s.activeScheme[19], "Quorvel");
-    EXPECT_EQ(s.nickname, "Quorvel");
+    // No file is a new user's first run: the computer's name, and Options
+    // opens at start.
+    EXPECT_TRUE(s.firstRun);
+    EXPECT_EQ(s.nickname, "testhost");
     EXPECT_TRUE(QFileInfo(m_program.filePath("Logs")).isDir());
     EXPECT_TRUE(QFileInfo(m_program.filePath("Plugins")).isDir());
 
@@ -172,7 +175,7 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndSavesEveryWrittenKey) {
         {"Main", "SocksPass", ""},
         {"Main", "Highlight", ""},
         {"Main", "Ignore", ""},
-        {"Main", "Nickname", "Quorvel"},
+        {"Main", "Nickname", "testhost"},
         {"Main", "Email", Settings().email},
         {"Main", "RealName", "Flubbit Dull"},
         {"Main", "QuitMessage", Settings::defaultQuitMessage()},
