@@ -12,6 +12,7 @@ int main() {
         lines.push_back(OutputLine{"[12:34:56] <nick" + QByteArray::number(i % 1000) +
                                        "> \xCF\xF0\xE8\xE2\xE5\xF2, some text of the conversation " +
                                        QByteArray::number(i),
+                                   {},
                                    {}});
     lines.back().text += " needle";
     for (const bool matchCase : {true, false}) {

@@ -3,14 +3,18 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QRectF>
+#include <QTextLayout>
 #include <QTimer>
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class ConversationWindow;
 class QMenu;
-class QTextLayout;
+class SmileyPictures;
+struct OutputLine;
 
 // The text of one conversation, drawn from the window's own store of lines.
 // Only the lines on screen are laid out (one cached QTextLayout each), the
@@ -45,6 +49,10 @@ public:
     void linesAppended();
     void linesCleared();
     void scrollToEnd();
+
+    // Where smiley pictures come from; null draws codes as text. Must
+    // outlive the view or be unset.
+    void setSmileys(const SmileyPictures* smileys);
 
     void setWordWrap(bool on);
     bool wordWrap() const { return m_wordWrap; }
@@ -104,8 +112,11 @@ private:
     struct Cached {
         std::unique_ptr<QTextLayout> layout;
         int height = 0;
+        // Where each picture of the line is drawn, from the layout's origin.
+        std::vector<std::pair<QRectF, int>> pictures;
     };
     const Cached& layoutOf(qsizetype line) const;
+    void addPictureRoom(const OutputLine& line, QList<QTextLayout::FormatRange>& formats) const;
     int layoutWidth() const;
     // The first line drawn and the top of it: at the end of the text the
     // last line sits on the bottom edge, with part of the one before it
@@ -122,6 +133,7 @@ private:
     void publishSelection() const;
 
     const ConversationWindow* m_window = nullptr;
+    const SmileyPictures* m_smileys = nullptr;
     mutable std::unordered_map<qsizetype, Cached> m_layouts;
     bool m_wordWrap = true;
     bool m_followEnd = false;

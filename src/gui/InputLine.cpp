@@ -4,6 +4,7 @@
 #include "input/CommandInterpreter.h"
 #include "input/InputText.h"
 #include "irc/IrcConnection.h"
+#include "smileys/SmileyPictures.h"
 #include "text/Cp1251.h"
 
 #include <QAction>
@@ -26,10 +27,11 @@ InputLine::InputLine(Client& client, QWidget* parent) : QLineEdit(parent), m_cli
     m_menu->addAction(QStringLiteral("Copy"), this, &QLineEdit::copy)->setObjectName(QStringLiteral("Copy1"));
     m_menu->addAction(QStringLiteral("Paste"), this, &InputLine::pasteFromClipboard)
         ->setObjectName(QStringLiteral("Paste1"));
-    // Smileys come with their own issue; the item stays hidden until then.
-    QAction* smile = m_menu->addAction(QStringLiteral("Smile"));
-    smile->setObjectName(QStringLiteral("Smile1"));
-    smile->setVisible(false);
+    // Shown with a smiley set only.
+    m_smile = m_menu->addAction(QStringLiteral("Smile"));
+    m_smile->setObjectName(QStringLiteral("Smile1"));
+    m_smile->setVisible(false);
+    connect(m_smile, &QAction::triggered, this, [this] { emit smileyPickerRequested(m_menuX); });
     m_menu->addAction(QStringLiteral("Select All"), this, &QLineEdit::selectAll)
         ->setObjectName(QStringLiteral("SelectAll1"));
 }
@@ -119,6 +121,10 @@ void InputLine::keyPressEvent(QKeyEvent* event) {
         emit pageScrollRequested(key == Qt::Key_PageUp ? -1 : 1);
         return;
     }
+    if (key == Qt::Key_S && exactlyCtrl) {
+        emit smileyPickerRequested(-1);
+        return;
+    }
     if ((key == Qt::Key_V && exactlyCtrl) || (key == Qt::Key_Insert && mods == Qt::ShiftModifier)) {
         pasteFromClipboard();
         return;
@@ -168,5 +174,11 @@ void InputLine::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void InputLine::contextMenuEvent(QContextMenuEvent* event) {
+    const bool smileys = m_smileys && m_smileys->isLoaded();
+    m_smile->setVisible(smileys);
+    if (smileys) {
+        m_menuX = event->globalPos().x();
+        m_smile->setIcon(QIcon(m_smileys->randomPixmap()));
+    }
     m_menu->popup(event->globalPos());
 }

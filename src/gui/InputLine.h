@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 class Client;
+class SmileyPictures;
 class QMenu;
 
 // The input line: turns keys, pastes and clicks into calls on the core's
@@ -21,7 +22,13 @@ public:
     // The paste of Ctrl+V, Shift+Insert and the context menu.
     void pasteText(const QByteArray& clipboard);
 
+    // Smileys for the menu's "Smile" item; null or an empty set hides it.
+    void setSmileys(const SmileyPictures* smileys) { m_smileys = smileys; }
+
 signals:
+    // Ctrl+S (−1: the default place) or the menu's "Smile" item (the menu's
+    // horizontal position).
+    void smileyPickerRequested(int globalX);
     // Several lines were pasted, or the line was double-clicked (no lines).
     void multiLineRequested(const QList<QByteArray>& lines);
     // Shift+PageUp (-1) or Shift+PageDown (+1) for the active view.
@@ -44,4 +51,7 @@ private:
 
     Client& m_client;
     QMenu* m_menu = nullptr;
+    QAction* m_smile = nullptr;
+    const SmileyPictures* m_smileys = nullptr;
+    int m_menuX = -1;
 };

@@ -39,6 +39,8 @@
 #include "output/WindowMenus.h"
 #include "output/WindowOpacity.h"
 #include "output/WindowRegistry.h"
+#include "smileys/SmileyPicker.h"
+#include "smileys/SmileyReplacer.h"
 #include "text/Cp1251.h"
 
 #include <QAction>
@@ -112,6 +114,14 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     connect(m_menus, &ConversationMenus::awayRequested, this, [this] { m_client.awayCommand(); });
     createStatusBar();
 
+    // Before the first window is filled: the pictures are made on the
+    // background the input line shows.
+    m_smileys.load(m_client.programFolder(), QColor::fromRgb(schemeBackground(m_client.settings().activeScheme)));
+    m_smileyPath = std::make_unique<SmileyReplacer>(m_smileys.set());
+    m_client.output()->setSmileyPath(m_smileyPath.get());
+    m_input->setSmileys(&m_smileys);
+    connect(m_input, &InputLine::smileyPickerRequested, this, &MainWindow::openSmileyPicker);
+
     for (int i = 0; i < m_windows.count(); ++i)
         addPage(i);
     showActive(m_windows.activeIndex());
@@ -171,6 +181,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
 
 MainWindow::~MainWindow() {
     m_client.idlePass()->stop();
+    if (m_client.output())
+        m_client.output()->setSmileyPath(nullptr);
     if (m_client.output())
         m_client.output()->setTrayBlinker(nullptr);
     if (m_client.output())
@@ -508,6 +520,7 @@ void MainWindow::followIdlePass() {
 void MainWindow::addPage(int index) {
     ConversationWindow* window = m_windows.window(index);
     auto* page = new ConversationPage(window, m_client.settings(), m_stack);
+    page->view()->setSmileys(&m_smileys);
     if (m_windows.kind(index) == WindowKind::ChannelListWindow) {
         auto* list = new ChannelListView(m_client.channelList(), m_client.settings(), page);
         connect(list, &ChannelListView::joinRequested, this,
@@ -638,8 +651,31 @@ void MainWindow::toggleAutoscroll() {
     m_client.output()->setAutoScroll(m_bar->autoscroll->isChecked());
 }
 
+void MainWindow::openSmileyPicker(int globalX) {
+    if (!m_smileys.isLoaded())
+        return;
+    if (!m_picker) {
+        m_picker = new SmileyPicker(m_smileys, this);
+        connect(m_picker, &SmileyPicker::codeChosen, this, [this](const QByteArray& code) {
+            m_input->insertAtCaret(code);
+            m_input->setFocus();
+        });
+    }
+    // Beside the input line: above it when it is at the bottom, below it
+    // when it is on top.
+    const QPoint inputTop = m_input->mapToGlobal(QPoint(0, 0));
+    const int left = globalX >= 0 ? globalX : mapToGlobal(QPoint(8, 0)).x();
+    m_picker->showAt(QPoint(left, inputTop.y()));
+    const int top = m_client.settings().input ? inputTop.y() - m_picker->height() : inputTop.y() + m_input->height();
+    m_picker->move(left, top);
+}
+
 void MainWindow::applyColours() {
     const Settings& s = m_client.settings();
+    // Smileys are drawn on the background; the picker is made again.
+    m_smileys.prepare(QColor::fromRgb(schemeBackground(s.activeScheme)));
+    if (m_picker)
+        m_picker->close();
     for (int i = 0; i < m_stack->count(); ++i)
         page(i)->applyScheme(s);
     m_input->setFont(ConversationPage::settingsFont(s));
@@ -701,6 +737,10 @@ void MainWindow::runDeferredStartup() {
         if (m_client.settings().autoConnect && !m_closed)
             m_client.connectCommand();
     });
+}
+
+SmileyPicker* MainWindow::smileyPicker() const {
+    return m_picker;
 }
 
 OptionsDialog* MainWindow::optionsDialog() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/FrameState.h"
+#include "smileys/SmileyPictures.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -9,6 +10,8 @@
 class Client;
 class AboutDialog;
 class OptionsDialog;
+class SmileyPicker;
+class SmileyReplacer;
 class FindDialog;
 class CommandsMenu;
 class MainToolBar;
@@ -51,6 +54,8 @@ public:
     // comes to the front instead.
     void openOptions(bool soundSetup = false);
     OptionsDialog* optionsDialog() const;
+    const SmileyPictures& smileys() const { return m_smileys; }
+    SmileyPicker* smileyPicker() const;
     // Where "Run at system startup" writes; tests point it elsewhere.
     void setAutostartFolder(const QString& configHome) { m_autostartFolder = configHome; }
 
@@ -121,6 +126,9 @@ private:
     void runFind();
     void searchAgain();
     void applyColours();
+    // The smiley picker at a horizontal position of the screen, −1 for the
+    // default place.
+    void openSmileyPicker(int globalX);
 
     Client& m_client;
     WindowRegistry& m_windows;
@@ -142,6 +150,9 @@ private:
     TrayIcon* m_tray = nullptr;
     QPointer<AboutDialog> m_about;
     QPointer<OptionsDialog> m_options;
+    SmileyPictures m_smileys;
+    std::unique_ptr<SmileyReplacer> m_smileyPath;
+    QPointer<SmileyPicker> m_picker;
     QString m_autostartFolder;
     // The page the Options dialog showed last; not saved.
     int m_lastOptionsPage = 0;

@@ -14,7 +14,7 @@
 namespace {
 
 OutputLine plain(const QByteArray& text, quint32 colour = 0x000000) {
-    return OutputLine{text, {OutputRun{0, text.size(), colour, -1, false, false}}};
+    return OutputLine{text, {OutputRun{0, text.size(), colour, -1, false, false}}, {}};
 }
 
 class ViewFixture : public ::testing::Test {

@@ -194,21 +194,15 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         line.append(stamp).append(head).append(tail);
     }
 
-    // The plain text and what kind of line this is, for the popup. Without
-    // smileys the rendered text is that plain text; with them the kind
-    // decides how the line is rendered.
+    // The plain text and what kind of line this is, for the popup; smileys
+    // are found in that plain text once the kind is known.
     const bool smileyCapable = !debug && m_smileys && m_smileys->isLoaded() && target > 0;
     OutputLine rendered;
-    QByteArray plain;
-    if (debug) {
+    if (debug)
         rendered = FormatRenderer::renderUnformatted(line, lineColour);
-        plain = line;
-    } else if (!smileyCapable) {
+    else
         rendered = FormatRenderer::renderLine(line, lineColour, scheme, mode);
-        plain = rendered.text;
-    } else {
-        plain = FormatParser::strip(line);
-    }
+    const QByteArray& plain = debug ? line : rendered.text;
     LineKind kind = LineKind::Other;
     qsizetype messageFrom = 0; // where the message starts in `plain`
     if (stripRan && !nick.isEmpty()) {
@@ -224,18 +218,15 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     }
     m_lastLineKind = kind;
 
-    const bool smileys = smileyCapable && kind != LineKind::Other;
-    if (smileyCapable) {
-        rendered =
-            FormatRenderer::renderLine(smileys ? m_smileys->blankOutCodes(line) : line, lineColour, scheme, mode);
-        if (smileys)
-            m_smileys->addPictures(line, rendered);
-    }
+    // One scan of the plain text the formatting left: codes split by a
+    // formatting byte are found as the reader sees them.
+    if (smileyCapable && kind != LineKind::Other)
+        m_smileys->addPictures(rendered);
     view->appendLine(rendered);
     scrollAfterAppend(viewIndex);
 
-    // The log keeps what was appended, smiley codes as text, uncut.
-    const QByteArray logText = smileys ? FormatParser::strip(line) : rendered.text;
+    // The log keeps what was appended, smiley codes as text.
+    const QByteArray& logText = rendered.text;
     if (m_settings.saveLog) {
         const bool serverLine = !m_settings.logServerWindow && Cp1251::equalsIgnoreCase(name, m_settings.serverHost());
         if (!serverLine) {
@@ -305,16 +296,14 @@ void OutputPipeline::sendAndEcho(int windowIndex, const QByteArray& rawLine) {
             stampLength = stamp.size();
             line.prepend(stamp);
         }
-        const bool smileys = m_smileys && m_smileys->isLoaded();
-        rendered =
-            FormatRenderer::renderLine(smileys ? m_smileys->blankOutCodes(line) : line, textColour, scheme, mode);
-        if (smileys)
-            m_smileys->addPictures(line, rendered);
+        rendered = FormatRenderer::renderLine(line, textColour, scheme, mode);
+        if (m_smileys && m_smileys->isLoaded())
+            m_smileys->addPictures(rendered);
     }
     view->appendLine(rendered);
     scrollAfterAppend(windowIndex);
 
-    const QByteArray logText = !debug && m_smileys && m_smileys->isLoaded() ? FormatParser::strip(line) : rendered.text;
+    const QByteArray& logText = rendered.text;
     if (m_settings.saveLog) {
         const QByteArray& target = m_windows.currentTarget();
         if (m_settings.separateLogs) {

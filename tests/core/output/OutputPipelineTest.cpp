@@ -6,6 +6,8 @@
 #include "output/PopupNotifier.h"
 #include "output/TrayBlinker.h"
 #include "output/WindowRegistry.h"
+#include "smileys/SmileyReplacer.h"
+#include "smileys/SmileySet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -529,6 +531,33 @@ TEST_F(Echo, DebugModeAppendsTheFormattedLineUnchanged) {
     pipeline.setEchoFormatter([](const QByteArray& line) { return TMStr{"#x", line}; });
     pipeline.sendAndEcho(0, "PRIVMSG #x :hi");
     EXPECT_EQ(lastText("irc.example.net"), ":me!me@me@host PRIVMSG #x :hi");
+}
+
+TEST_F(Output, SmileysArePicturesOverTheirCodesInChatLinesOnly) {
+    SmileySet set;
+    set.addDefinition(":), :-)", 19, 19);
+    set.addDefinition(":P", 19, 19);
+    SmileyReplacer smileys(set);
+    pipeline.setSmileyPath(&smileys);
+    registry.createWindow("#chat");
+
+    // A bold stretch before a code in lower case, and a code split by a
+    // colour code: the reader sees ":)" there, so it is one.
+    pipeline.printLine("#chat", ":09:[#chat] <bob> \x02hi\x02 :p and :\x03"
+                                "04)");
+    const OutputLine chat = shown["#chat"].last();
+    EXPECT_EQ(chat.text, "<bob> hi :p and :)");
+    EXPECT_EQ(chat.pictures, (QList<OutputPicture>{{9, 2, 1}, {16, 2, 0}}));
+    pipeline.setSmileyPath(nullptr);
+    pipeline.printLine("#chat", ":09:[#chat] <bob> \x02hi\x02 :p and :\x03"
+                                "04)");
+    EXPECT_EQ(shown["#chat"].last().runs, chat.runs) << "pictures leave the text and its colours alone";
+    EXPECT_TRUE(shown["#chat"].last().pictures.isEmpty());
+
+    pipeline.setSmileyPath(&smileys);
+    pipeline.printLine("#chat", ":06:bob sets mode :)");
+    EXPECT_TRUE(shown["#chat"].last().pictures.isEmpty()) << "an event line is no chat line";
+    pipeline.setSmileyPath(nullptr);
 }
 
 } // namespace

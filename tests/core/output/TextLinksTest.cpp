@@ -72,7 +72,7 @@ TEST(TextLinks, WordsNamesAndTargets) {
 TEST(TextLinks, FindGoesForwardWithItsOptions) {
     std::deque<OutputLine> lines;
     for (const QByteArray text : {"The cat sat", "concatenate CAT", "a cat again"})
-        lines.push_back(OutputLine{text, {}});
+        lines.push_back(OutputLine{text, {}, {}});
     struct Case {
         qsizetype line;
         int column;

@@ -1,0 +1,85 @@
+#include "SmileySet.h"
+
+#include "text/Cp1251.h"
+
+int SmileySet::addDefinition(const QByteArray& line, int width, int height) {
+    const int picture = int(m_pictures.size());
+    m_pictures.append({width, height});
+    m_maxWidth = std::max(m_maxWidth, width);
+    m_maxHeight = std::max(m_maxHeight, height);
+    for (const QByteArray& part : line.split(',')) {
+        // Upper-casing goes character by character: the length never changes.
+        const QByteArray code = Cp1251::upper(Cp1251::trimmed(part));
+        const int index = int(m_entries.size());
+        m_entries.append({code, picture});
+        if (!code.isEmpty())
+            m_byFirst[static_cast<unsigned char>(code.at(0))].append(index);
+    }
+    return picture;
+}
+
+void SmileySet::clear() {
+    m_entries.clear();
+    m_pictures.clear();
+    for (QList<int>& list : m_byFirst)
+        list.clear();
+    m_maxWidth = 0;
+    m_maxHeight = 0;
+}
+
+QByteArray SmileySet::firstCode(int picture) const {
+    for (const Entry& entry : m_entries) {
+        if (entry.picture == picture)
+            return entry.code;
+    }
+    return {};
+}
+
+std::optional<SmileySet::Match> SmileySet::find(QByteArrayView text, qsizetype from) const {
+    const qsizetype size = text.size();
+    for (qsizetype at = std::max<qsizetype>(from, 0); at < size; ++at) {
+        const QList<int>& candidates = m_byFirst[static_cast<unsigned char>(Cp1251::toUpper(text[at]))];
+        for (const int index : candidates) {
+            const QByteArray& code = m_entries.at(index).code;
+            if (code.size() > size - at)
+                continue;
+            qsizetype i = 1;
+            while (i < code.size() && Cp1251::toUpper(text[at + i]) == code.at(i))
+                ++i;
+            if (i == code.size())
+                return Match{at, code.size(), m_entries.at(index).picture};
+        }
+    }
+    return std::nullopt;
+}
+
+QList<SmileySet::Match> SmileySet::findAll(QByteArrayView text) const {
+    QList<Match> matches;
+    if (m_entries.isEmpty())
+        return matches;
+    qsizetype from = 0;
+    while (const std::optional<Match> match = find(text, from)) {
+        matches.append(*match);
+        from = match->start + match->length;
+    }
+    return matches;
+}
+
+QList<QByteArray> SmileySet::definitionLines(const QByteArray& text) {
+    QList<QByteArray> lines;
+    QByteArray line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\r' || c == '\n') {
+            lines.append(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
