@@ -45,8 +45,9 @@ QByteArray burst(int lines) {
         const QByteArray prefix = ":" + nick + "!~" + nick + "@host" + QByteArray::number(i % 97) + ".example ";
         const int kind = int(random.bounded(100));
         if (kind < 90) {
+            // Every tenth line ends with a smiley.
             out += prefix + "PRIVMSG #bench :\0034,1" + cyrillic + "\x03 \002bold\x02 see http://example.org/" +
-                   QByteArray::number(i) + "\r\n";
+                   QByteArray::number(i) + (i % 10 == 0 ? " :-)" : "") + "\r\n";
         } else if (kind < 93) {
             out += prefix + "PRIVMSG #bench :\001ACTION waves " + QByteArray::number(i) + "\x01\r\n";
         } else if (kind < 95) {

@@ -3,7 +3,11 @@
 // channel of a thousand members. Prints lines per second.
 #include "app/Client.h"
 #include "irc/LineReader.h"
+#include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
+#include "smileys/BuiltInSmileyCodes.h"
+#include "smileys/SmileyReplacer.h"
+#include "smileys/SmileySet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,8 +40,9 @@ QByteArray burst(int lines) {
         const QByteArray prefix = ":" + nick + "!~" + nick + "@host" + QByteArray::number(i % 97) + ".example ";
         const int kind = int(random.bounded(100));
         if (kind < 90) {
-            out += prefix + "PRIVMSG #bench :\0034,1" + cyrillic + "\x03 \002bold\x02 text " + QByteArray::number(i) +
-                   "\r\n";
+            // Every tenth line ends with a smiley.
+            out += prefix + "PRIVMSG #bench :\0034,1" + cyrillic + "\x03 \002bold\x02 see http://example.org/" +
+                   QByteArray::number(i) + (i % 10 == 0 ? " :-)" : "") + "\r\n";
         } else if (kind < 93) {
             out += prefix + "PRIVMSG #bench :\001ACTION waves " + QByteArray::number(i) + "\x01\r\n";
         } else if (kind < 95) {
@@ -80,11 +85,20 @@ int main(int argc, char** argv) {
     std::printf("members listed: %lld\n",
                 channel < 0 ? 0LL : (long long)client.windows()->window(channel)->nickList()->count());
 
+    // The program's own smiley set; rounds take turns with and without it.
+    SmileySet smileySet;
+    for (const QByteArray& line : SmileySet::definitionLines(BuiltInSmileyCodes::definitionText()))
+        smileySet.addDefinition(line, 19, 19);
+    SmileyReplacer smileys(smileySet);
+
     // The machine is shared; the best of several rounds is the figure.
     const QByteArray bytes = burst(lines);
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 6;
     double best = 0;
+    double bestWithSmileys = 0;
     for (int round = 1; round <= rounds; ++round) {
+        const bool withSmileys = round % 2 == 0;
+        client.output()->setSmileyPath(withSmileys ? &smileys : nullptr);
         int handled = 0;
         LineReader reader;
         reader.setBatchTime(std::chrono::milliseconds(1000));
@@ -102,11 +116,15 @@ int main(int argc, char** argv) {
         loop.exec();
         const qint64 ns = timer.nsecsElapsed();
         const double perSecond = handled / (ns / 1e9);
-        best = std::max(best, perSecond);
-        std::printf("round %d: %d server lines in %.1f ms: %.0f lines/s (%.2f us/line)\n", round, handled, ns / 1e6,
-                    perSecond, ns / 1e3 / handled);
+        (withSmileys ? bestWithSmileys : best) = std::max(withSmileys ? bestWithSmileys : best, perSecond);
+        std::printf("round %d%s: %d server lines in %.1f ms: %.0f lines/s (%.2f us/line)\n", round,
+                    withSmileys ? " (smileys)" : "", handled, ns / 1e6, perSecond, ns / 1e3 / handled);
     }
+    client.output()->setSmileyPath(nullptr);
     std::printf("best: %.0f lines/s, reader to log, no widgets\n", best);
+    if (bestWithSmileys > 0)
+        std::printf("best with smileys: %.0f lines/s, %.1f %% more time per line\n", bestWithSmileys,
+                    (best / bestWithSmileys - 1) * 100);
     std::printf("members at the end: %lld\n",
                 (long long)client.windows()->window(client.windows()->findWindow("#bench"))->nickList()->count());
 

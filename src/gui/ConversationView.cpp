@@ -2,6 +2,7 @@
 
 #include "PaintLog.h"
 #include "output/ConversationWindow.h"
+#include "smileys/SmileyLayout.h"
 #include "smileys/SmileyPictures.h"
 #include "text/Cp1251.h"
 
@@ -102,43 +103,15 @@ const ConversationView::Cached& ConversationView::layoutOf(qsizetype line) const
     const bool pictures = m_smileys && !source.pictures.isEmpty();
     QList<QTextLayout::FormatRange> formats = formatsOf(source);
     if (pictures)
-        addPictureRoom(source, formats);
+        SmileyLayout::addRoom(cached.layout->text(), source.pictures, *m_smileys, font(), formats);
     cached.layout->setFormats(formats);
     cached.layout->setCacheEnabled(true);
-    const int width = layoutWidth();
-    qreal y = 0;
     cached.layout->beginLayout();
-    for (QTextLine row = cached.layout->createLine(); row.isValid(); row = cached.layout->createLine()) {
-        row.setLineWidth(width);
-        // A row holding a picture taller than the text grows to fit it, the
-        // text sitting on its bottom.
-        qreal tallest = row.height();
-        if (pictures) {
-            const qsizetype rowEnd = row.textStart() + row.textLength();
-            for (const OutputPicture& picture : source.pictures) {
-                if (picture.start >= row.textStart() && picture.start < rowEnd)
-                    tallest = std::max<qreal>(tallest, m_smileys->set().picture(picture.picture).height);
-            }
-        }
-        row.setPosition(QPointF(0, y + tallest - row.height()));
-        y += tallest;
-    }
+    const qreal y =
+        SmileyLayout::layoutRows(*cached.layout, layoutWidth(), source.pictures, pictures ? m_smileys : nullptr);
     cached.layout->endLayout();
-    if (pictures) {
-        for (const OutputPicture& picture : source.pictures) {
-            const QTextLine row = cached.layout->lineForTextPosition(int(picture.start));
-            if (!row.isValid())
-                continue;
-            const SmileySet::Picture& size = m_smileys->set().picture(picture.picture);
-            const qreal left = row.cursorToX(int(picture.start));
-            const qreal right = row.cursorToX(int(picture.start + picture.length));
-            const qreal x = left + ((right - left) - size.width) / 2;
-            const qreal bottom = row.y() + row.height();
-            const qreal top = bottom - std::max<qreal>(row.height(), size.height);
-            const qreal yPicture = top + (bottom - top - size.height) / 2;
-            cached.pictures.emplace_back(QRectF(x, yPicture, size.width, size.height), picture.picture);
-        }
-    }
+    if (pictures)
+        cached.pictures = SmileyLayout::place(*cached.layout, source.pictures, *m_smileys);
     // An empty line still takes a row.
     cached.height = std::max(int(std::ceil(y)), fontMetrics().height());
     return m_layouts.emplace(line, std::move(cached)).first->second;
@@ -147,25 +120,6 @@ const ConversationView::Cached& ConversationView::layoutOf(qsizetype line) const
 void ConversationView::setSmileys(const SmileyPictures* smileys) {
     m_smileys = smileys;
     invalidateLayouts();
-}
-
-void ConversationView::addPictureRoom(const OutputLine& line, QList<QTextLayout::FormatRange>& formats) const {
-    // The code stays in the text, unseen, and its letters spread to the
-    // picture's width: hit testing, selection and copying see the code.
-    const QFontMetricsF metrics(font());
-    for (const OutputPicture& picture : line.pictures) {
-        if (picture.picture < 0 || picture.picture >= m_smileys->set().pictureCount() || picture.length <= 0)
-            continue;
-        const QString code = Cp1251::toUnicode(line.text.mid(picture.start, picture.length));
-        const qreal extra = m_smileys->set().picture(picture.picture).width - metrics.horizontalAdvance(code);
-        QTextLayout::FormatRange range;
-        range.start = int(picture.start);
-        range.length = int(picture.length);
-        range.format.setForeground(Qt::transparent);
-        range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        range.format.setFontLetterSpacing(extra / qreal(picture.length));
-        formats.append(range);
-    }
 }
 
 void ConversationView::invalidateLayouts() {
@@ -325,8 +279,8 @@ void ConversationView::paintEvent(QPaintEvent*) {
             selection.append(range);
         }
         cached.layout->draw(&painter, QPointF(x, y), selection);
-        for (const auto& [rect, picture] : cached.pictures)
-            painter.drawPixmap(rect.topLeft() + QPointF(x, y), m_smileys->pixmap(picture));
+        if (m_smileys)
+            SmileyLayout::draw(painter, QPointF(x, y), cached.pictures, *m_smileys);
         y += cached.height;
     }
     pruneLayouts();

@@ -14,7 +14,6 @@
 class ConversationWindow;
 class QMenu;
 class SmileyPictures;
-struct OutputLine;
 
 // The text of one conversation, drawn from the window's own store of lines.
 // Only the lines on screen are laid out (one cached QTextLayout each), the
@@ -116,7 +115,6 @@ private:
         std::vector<std::pair<QRectF, int>> pictures;
     };
     const Cached& layoutOf(qsizetype line) const;
-    void addPictureRoom(const OutputLine& line, QList<QTextLayout::FormatRange>& formats) const;
     int layoutWidth() const;
     // The first line drawn and the top of it: at the end of the text the
     // last line sits on the bottom edge, with part of the one before it

@@ -478,6 +478,7 @@ void MainWindow::searchAgain() {
 
 void MainWindow::createPopups() {
     m_popups = new PopupManager(m_client.settings(), this);
+    m_popups->setSmileys(&m_smileys);
     m_desktopNotifier = new DesktopNotifier(m_client.settings(), QDBusConnection::sessionBus(), this);
     m_notifications = new Notifications(m_client.settings(), m_popups, m_desktopNotifier, this);
     m_client.output()->setPopupNotifier(m_notifications);

@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "notify/PopupGeometry.h"
 #include "output/Timestamp.h"
+#include "smileys/SmileyPictures.h"
 #include "text/Cp1251.h"
 
 #include <QDateTime>
@@ -54,6 +55,12 @@ void PopupManager::showPopup(const PopupRequest& request) {
                        ? Cp1251::toUnicode(Timestamp::format(*request.timeMask, QDateTime::currentDateTime()))
                        : QStringLiteral(" ");
     content.window = request.window;
+    if (m_smileys && m_smileys->isLoaded()) {
+        const QByteArray cut = PopupGeometry::cutText(request.text);
+        for (const SmileySet::Match& match : m_smileys->set().findAll(cut))
+            content.pictures.append({match.start, match.length, match.picture});
+        content.smileys = content.pictures.isEmpty() ? nullptr : m_smileys;
+    }
 
     std::optional<int> highestTop;
     for (PopupWindow* popup : popups())

@@ -9,6 +9,7 @@
 
 struct Settings;
 class QWidget;
+class SmileyPictures;
 
 // The built-in popups: shown in the bottom-right corner of the main window's
 // screen, piled upwards, each for `HintDelay` seconds.
@@ -17,6 +18,9 @@ class PopupManager : public QObject, public PopupNotifier {
 public:
     PopupManager(const Settings& settings, QWidget* mainWindow);
     ~PopupManager() override;
+
+    // Smileys in the popups' text; must outlive the popups or be unset.
+    void setSmileys(const SmileyPictures* smileys) { m_smileys = smileys; }
 
     void showPopup(const PopupRequest& request) override;
     void closeAll();
@@ -31,6 +35,7 @@ signals:
     void privatePopupDismissed();
 
 private:
+    const SmileyPictures* m_smileys = nullptr;
     QRect workArea() const;
     void forget(PopupWindow* popup);
 

@@ -1,9 +1,12 @@
 #include "PopupWindow.h"
 
+#include "smileys/SmileyLayout.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 
 namespace {
 struct Colours {
@@ -140,8 +143,29 @@ void PopupWindow::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(textFont());
     const int timeWidth = metrics.horizontalAdvance(m_content.time);
     painter.drawText(QPoint(width() - timeWidth - 4, 6 + metrics.ascent()), m_content.time);
-    painter.drawText(QRect(21, 22, 190, height() - 24), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                     m_content.text);
+    const QRect textArea(21, 22, 190, height() - 24);
+    if (m_content.smileys && !m_content.pictures.isEmpty()) {
+        // The picture of the line: its smileys drawn in place of their codes.
+        QTextLayout layout(m_content.text, textFont());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QList<QTextLayout::FormatRange> formats;
+        SmileyLayout::addRoom(m_content.text, m_content.pictures, *m_content.smileys, textFont(), formats);
+        layout.setFormats(formats);
+        layout.beginLayout();
+        SmileyLayout::layoutRows(layout, textArea.width(), m_content.pictures, m_content.smileys);
+        layout.endLayout();
+        painter.save();
+        painter.setClipRect(textArea);
+        layout.draw(&painter, textArea.topLeft());
+        SmileyLayout::draw(painter, textArea.topLeft(),
+                           SmileyLayout::place(layout, m_content.pictures, *m_content.smileys), *m_content.smileys,
+                           true);
+        painter.restore();
+        return;
+    }
+    painter.drawText(textArea, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_content.text);
 }
 
 void PopupWindow::mousePressEvent(QMouseEvent* event) {

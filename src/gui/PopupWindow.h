@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/OutputLine.h"
+
 #include <QIcon>
 #include <QString>
 #include <QTimer>
@@ -8,6 +10,8 @@
 // One popup: a small borderless window that fades in, stays its display
 // time and fades out, never taking the focus and never on the task bar.
 // Its texts are plain text, drawn as they are.
+class SmileyPictures;
+
 class PopupWindow : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +26,9 @@ public:
         QString text;
         QString time;
         QByteArray window; // the conversation it came from
+        // Smileys of the text, drawn as pictures when `smileys` is set.
+        QList<OutputPicture> pictures;
+        const SmileyPictures* smileys = nullptr;
     };
 
     // `displayMs` 0: stays until right-clicked or closed.

@@ -6,8 +6,11 @@
 #include "ConversationView.h"
 #include "InputLine.h"
 #include "MainWindow.h"
+#include "PopupManager.h"
+#include "PopupWindow.h"
 #include "WaitFor.h"
 #include "app/Client.h"
+#include "config/Settings.h"
 #include "output/WindowRegistry.h"
 #include "smileys/SmileyPicker.h"
 #include "smileys/SmileyPictures.h"
@@ -179,6 +182,30 @@ TEST_F(SmileysInWindow, ThePickerInsertsTheCodeOfTheChosenPicture) {
     ASSERT_TRUE(waitFor([&] { return picker->isVisible(); }));
     QTest::keyClick(picker, Qt::Key_At, Qt::ShiftModifier);
     EXPECT_EQ(input->bytes(), m_window->smileys().set().firstCode(1) + m_window->smileys().set().firstCode(19));
+}
+
+TEST(SmileyPopup, APopupShowsTheLinesSmileysAsPictures) {
+    Settings settings;
+    QWidget mainWindow;
+    PopupManager popups(settings, &mainWindow);
+    popups.setDisplayTime(0);
+    SmileyPictures smileys;
+    smileys.loadBuiltIn();
+    smileys.prepare(Qt::black);
+    popups.setSmileys(&smileys);
+    popups.showPopup({"bob #chat", "see you :) soon", 1, std::nullopt, "#chat"});
+    ASSERT_EQ(popups.popups().size(), 1);
+    PopupWindow* popup = popups.popups().first();
+    EXPECT_EQ(popup->content().pictures, (QList<OutputPicture>{{8, 2, 0}}));
+    const QImage shown = popup->grab().toImage();
+    int yellow = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            yellow += c.red() > 200 && c.green() > 180 && c.blue() < 120;
+        }
+    EXPECT_GT(yellow, 20);
+    popups.closeAll();
 }
 
 TEST(SmileyPickerKeys, DigitsAreReadFromTheKeyNotTheCharacter) {

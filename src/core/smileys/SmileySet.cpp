@@ -12,8 +12,23 @@ int SmileySet::addDefinition(const QByteArray& line, int width, int height) {
         const QByteArray code = Cp1251::upper(Cp1251::trimmed(part));
         const int index = int(m_entries.size());
         m_entries.append({code, picture});
-        if (!code.isEmpty())
-            m_byFirst[static_cast<unsigned char>(code.at(0))].append(index);
+        if (!code.isEmpty()) {
+            // Filed under both letter cases of the first byte, so the scan
+            // needs no case mapping for bytes no code begins with.
+            const unsigned char upper = static_cast<unsigned char>(code.at(0));
+            const unsigned char lower = static_cast<unsigned char>(Cp1251::toLower(code.at(0)));
+            m_byFirst[upper].append(index);
+            if (lower != upper)
+                m_byFirst[lower].append(index);
+            for (const unsigned char first : {upper, lower}) {
+                if (code.size() == 1) {
+                    m_pairs[first].set();
+                } else {
+                    m_pairs[first].set(static_cast<unsigned char>(code.at(1)));
+                    m_pairs[first].set(static_cast<unsigned char>(Cp1251::toLower(code.at(1))));
+                }
+            }
+        }
     }
     return picture;
 }
@@ -23,6 +38,8 @@ void SmileySet::clear() {
     m_pictures.clear();
     for (QList<int>& list : m_byFirst)
         list.clear();
+    for (std::bitset<256>& pairs : m_pairs)
+        pairs.reset();
     m_maxWidth = 0;
     m_maxHeight = 0;
 }
@@ -37,14 +54,20 @@ QByteArray SmileySet::firstCode(int picture) const {
 
 std::optional<SmileySet::Match> SmileySet::find(QByteArrayView text, qsizetype from) const {
     const qsizetype size = text.size();
+    const char* data = text.data();
     for (qsizetype at = std::max<qsizetype>(from, 0); at < size; ++at) {
-        const QList<int>& candidates = m_byFirst[static_cast<unsigned char>(Cp1251::toUpper(text[at]))];
+        const unsigned char first = static_cast<unsigned char>(data[at]);
+        // At the last byte only a one-byte code can start, whose pairs are all set.
+        const unsigned char second = at + 1 < size ? static_cast<unsigned char>(data[at + 1]) : 0;
+        if (!m_pairs[first].test(second))
+            continue;
+        const QList<int>& candidates = m_byFirst[first];
         for (const int index : candidates) {
             const QByteArray& code = m_entries.at(index).code;
             if (code.size() > size - at)
                 continue;
             qsizetype i = 1;
-            while (i < code.size() && Cp1251::toUpper(text[at + i]) == code.at(i))
+            while (i < code.size() && Cp1251::toUpper(data[at + i]) == code.at(i))
                 ++i;
             if (i == code.size())
                 return Match{at, code.size(), m_entries.at(index).picture};

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <array>
+#include <bitset>
 #include <optional>
 
 // The smiley codes of a set and the size of each picture (the pictures
@@ -59,8 +60,12 @@ public:
 private:
     QList<Entry> m_entries;
     QList<Picture> m_pictures;
-    // Entries by the first byte of their code, in definition order.
+    // Entries by the first byte of their code (either letter case), in
+    // definition order.
     std::array<QList<int>, 256> m_byFirst;
+    // Which bytes can follow a first byte in some code, either letter case;
+    // a one-byte code allows all. Most places of a line fail here already.
+    std::array<std::bitset<256>, 256> m_pairs{};
     int m_maxWidth = 0;
     int m_maxHeight = 0;
 };

@@ -1,18 +1,12 @@
 #include "BuiltInSmileys.h"
 
+#include "smileys/BuiltInSmileyCodes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 namespace {
-
-// Codes that occur inside ordinary text are left out: ":/" is in every
-// address, "XD" in words, "8)" after list numbers.
-const char* const kDefinitions[] = {
-    ":), :-), =)", ":(, :-(", ";), ;-)",   ":D, :-D", ":P, :-P",  ":O, :-O", ":|, :-|",   ":-/, :-\\",
-    "B-), 8-)",    ":'(",     ">:(, >:-(", ":*, :-*", "<3",       "</3",     "O:), O:-)", ":S, :-S",
-    ":$, :-$",     "(Y)",     "^_^",       "-_-",     "O_o, o_O", ":X, :-X",
-};
 
 enum class Face {
     Smile,
@@ -252,17 +246,12 @@ void draw(QPainter& p, Face face) {
 } // namespace
 
 QByteArray BuiltInSmileys::definitionText() {
-    QByteArray text;
-    for (const char* line : kDefinitions) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
+    return BuiltInSmileyCodes::definitionText();
 }
 
 QList<QImage> BuiltInSmileys::pictures() {
     QList<QImage> images;
-    const int count = int(std::size(kDefinitions));
+    const int count = BuiltInSmileyCodes::pictureCount();
     for (int i = 0; i < count; ++i) {
         QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

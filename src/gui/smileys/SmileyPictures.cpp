@@ -99,6 +99,7 @@ void SmileyPictures::unload() {
     m_set.clear();
     m_sources.clear();
     m_prepared.clear();
+    m_clear.clear();
     m_source = Source::None;
 }
 
@@ -106,7 +107,9 @@ void SmileyPictures::prepare(const QColor& background) {
     m_background = background;
     m_prepared.clear();
     m_prepared.reserve(m_sources.size());
+    m_clear.clear();
     for (const QImage& source : m_sources) {
+        m_clear.append(QPixmap::fromImage(source));
         QPixmap pixmap(source.size());
         pixmap.fill(background);
         QPainter painter(&pixmap);

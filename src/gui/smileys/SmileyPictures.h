@@ -30,6 +30,9 @@ public:
     Source source() const { return m_source; }
     const SmileySet& set() const { return m_set; }
     const QPixmap& pixmap(int picture) const { return m_prepared.at(picture); }
+    // The picture on no background, for places with a colour of their own
+    // (the popups).
+    const QPixmap& clearPixmap(int picture) const { return m_clear.at(picture); }
     // A picture for the input line's menu item.
     const QPixmap& randomPixmap() const;
     // What the pictures were prepared on.
@@ -47,6 +50,7 @@ private:
     SmileySet m_set;
     QList<QImage> m_sources;
     QList<QPixmap> m_prepared;
+    QList<QPixmap> m_clear;
     Source m_source = Source::None;
     QColor m_background;
 };
