@@ -130,10 +130,12 @@ void InputLine::keyPressEvent(QKeyEvent* event) {
         return;
     }
 
-    // The colour picker's key; until it comes the key must not fall to the
-    // text box's own "delete to the end of the line".
-    if (key == Qt::Key_K && (exactlyCtrl || mods == Qt::AltModifier))
+    // The colour picker's keys; Ctrl+K must not fall to the text box's own
+    // "delete to the end of the line".
+    if (key == Qt::Key_K && (exactlyCtrl || mods == Qt::AltModifier)) {
+        emit colourPickerRequested(mods == Qt::AltModifier);
         return;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (isConnected() && m_client.interpreter()->enter(bytes(), exactlyCtrl))
             clear();

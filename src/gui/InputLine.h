@@ -29,6 +29,8 @@ signals:
     // Ctrl+S (−1: the default place) or the menu's "Smile" item (the menu's
     // horizontal position).
     void smileyPickerRequested(int globalX);
+    // Ctrl+K (a colour code) or Alt+K (the line colour).
+    void colourPickerRequested(bool lineColour);
     // Several lines were pasted, or the line was double-clicked (no lines).
     void multiLineRequested(const QList<QByteArray>& lines);
     // Shift+PageUp (-1) or Shift+PageDown (+1) for the active view.

@@ -79,11 +79,8 @@ void MainMenuBar::createView(QMainWindow* window) {
         colourModes->addAction(action);
     }
     colours->addSeparator();
-    // Their commands arrive with the colour picker.
     colorConsole = item(colours, "Color Console", "ColorConsole1", QKeySequence(Qt::CTRL | Qt::Key_K));
     setLineColor = item(colours, "Set Line Color", "SetLineColor1", QKeySequence(Qt::ALT | Qt::Key_K));
-    colorConsole->setEnabled(false);
-    setLineColor->setEnabled(false);
 
     QMenu* input = view->addMenu(QStringLiteral("Input Console"));
     input->setObjectName(QStringLiteral("InputConsole1"));

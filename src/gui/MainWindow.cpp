@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AppIcon.h"
 #include "ChannelListView.h"
+#include "ColourPickerDialog.h"
 #include "CommandsMenu.h"
 #include "ConversationMenus.h"
 #include "ConversationPage.h"
@@ -10,6 +11,7 @@
 #include "CountdownOverlay.h"
 #include "DesktopNotifier.h"
 #include "FindDialog.h"
+#include "InputBoxDialog.h"
 #include "InputLine.h"
 #include "MainMenuBar.h"
 #include "MainToolBar.h"
@@ -121,6 +123,9 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     m_client.output()->setSmileyPath(m_smileyPath.get());
     m_input->setSmileys(&m_smileys);
     connect(m_input, &InputLine::smileyPickerRequested, this, &MainWindow::openSmileyPicker);
+    connect(m_input, &InputLine::colourPickerRequested, this, &MainWindow::openColourPicker);
+    connect(m_bar->colorConsole, &QAction::triggered, this, [this] { openColourPicker(false); });
+    connect(m_bar->setLineColor, &QAction::triggered, this, [this] { openColourPicker(true); });
 
     for (int i = 0; i < m_windows.count(); ++i)
         addPage(i);
@@ -213,6 +218,19 @@ void MainWindow::openMultiLineSender(const QList<QByteArray>& lines) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Double clicks on the status bar: the line colour, the server, the target.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_swatch) {
+            openColourPicker(true);
+            return true;
+        }
+        for (int panel = 1; panel <= 2; ++panel) {
+            if (watched == m_statusPanels[panel]) {
+                openInputBox(panel);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         // Tab keys and Ctrl+F4 belong to the window, whoever has the focus.
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -738,6 +756,58 @@ void MainWindow::runDeferredStartup() {
         if (m_client.settings().autoConnect && !m_closed)
             m_client.connectCommand();
     });
+}
+
+ColourPickerDialog* MainWindow::colourPicker() const {
+    return m_colourPicker;
+}
+
+InputBoxDialog* MainWindow::inputBox() const {
+    return m_inputBox;
+}
+
+void MainWindow::openColourPicker(bool lineColour) {
+    if (m_colourPicker)
+        return;
+    m_colourPicker =
+        new ColourPickerDialog(lineColour ? ColourPickerModel::Mode::LineColour : ColourPickerModel::Mode::Code,
+                               m_client.settings(), m_client.language(), this);
+    m_colourPicker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_colourPicker, &ColourPickerDialog::insertRequested, m_input, &InputLine::insertAtCaret);
+    connect(m_colourPicker, &QDialog::finished, this, [this] {
+        m_colourPicker = nullptr;
+        const Settings& s = m_client.settings();
+        m_swatch->setColours(s.foreColor, s.backColor);
+        m_input->setFocus();
+    });
+    m_input->insertAtCaret(m_colourPicker->openingInsert());
+    const Settings& s = m_client.settings();
+    m_swatch->setColours(s.foreColor, s.backColor);
+    // Beside the input line, over the lower edge of the text when the input
+    // line is at the bottom.
+    m_colourPicker->adjustSize();
+    const QPoint inputTop = m_input->mapToGlobal(QPoint(0, 0));
+    const int left = mapToGlobal(QPoint(6, 0)).x();
+    const int top =
+        s.input ? inputTop.y() - m_colourPicker->frameGeometry().height() : inputTop.y() + m_input->height();
+    m_colourPicker->move(left, top);
+    m_colourPicker->show();
+}
+
+void MainWindow::openInputBox(int panel) {
+    if (m_inputBox || !m_client.connection()->isConnected())
+        return;
+    m_inputBox =
+        new InputBoxDialog(m_client, panel == 1 ? InputBoxRules::Mode::Server : InputBoxRules::Mode::Target, this);
+    m_inputBox->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_inputBox, &QDialog::finished, this, [this] { m_inputBox = nullptr; });
+    m_inputBox->adjustSize();
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    const int right = screen ? screen->geometry().right() + 1 : pointer.x() + 1000;
+    m_inputBox->move(InputBoxDialog::placeFor(pointer, right, m_inputBox->frameGeometry().height()));
+    m_inputBox->show();
+    m_inputBox->edit()->setFocus();
 }
 
 SmileyPicker* MainWindow::smileyPicker() const {

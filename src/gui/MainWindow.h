@@ -11,6 +11,8 @@ class Client;
 class AboutDialog;
 class OptionsDialog;
 class SmileyPicker;
+class ColourPickerDialog;
+class InputBoxDialog;
 class SmileyReplacer;
 class FindDialog;
 class CommandsMenu;
@@ -56,6 +58,8 @@ public:
     OptionsDialog* optionsDialog() const;
     const SmileyPictures& smileys() const { return m_smileys; }
     SmileyPicker* smileyPicker() const;
+    ColourPickerDialog* colourPicker() const;
+    InputBoxDialog* inputBox() const;
     // Where "Run at system startup" writes; tests point it elsewhere.
     void setAutostartFolder(const QString& configHome) { m_autostartFolder = configHome; }
 
@@ -129,6 +133,10 @@ private:
     // The smiley picker at a horizontal position of the screen, −1 for the
     // default place.
     void openSmileyPicker(int globalX);
+    // "Color Console" and "Set Line Color".
+    void openColourPicker(bool lineColour);
+    // The input box of status panel 1 (server) or 2 (target).
+    void openInputBox(int panel);
 
     Client& m_client;
     WindowRegistry& m_windows;
@@ -153,6 +161,8 @@ private:
     SmileyPictures m_smileys;
     std::unique_ptr<SmileyReplacer> m_smileyPath;
     QPointer<SmileyPicker> m_picker;
+    QPointer<ColourPickerDialog> m_colourPicker;
+    QPointer<InputBoxDialog> m_inputBox;
     QString m_autostartFolder;
     // The page the Options dialog showed last; not saved.
     int m_lastOptionsPage = 0;

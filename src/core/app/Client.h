@@ -71,6 +71,7 @@ public:
     void setSoundPlayer(SoundPlayer* player);
     EventState& eventState() { return m_eventState; }
     LanguageTexts& language() { return m_language; }
+    const LanguageTexts& language() const { return m_language; }
     MessageHandler* handler() const { return m_handler.get(); }
     CommandInterpreter* interpreter() const { return m_interpreter.get(); }
     // What the context menus run; exists once load() has run.

@@ -1,5 +1,6 @@
 #include "SmileyPicker.h"
 
+#include "DigitKeys.h"
 #include "SmileyPictures.h"
 #include "text/Cp1251.h"
 
@@ -108,39 +109,8 @@ int SmileyPicker::pictureForKey(int digit, Qt::KeyboardModifiers modifiers) cons
 }
 
 int SmileyPicker::digitOfKey(int key, quint32 nativeScanCode) {
-    if (key >= Qt::Key_1 && key <= Qt::Key_9)
-        return key - Qt::Key_0;
-    // X11 key codes of the digit row, whatever the layout makes of them.
-    if (nativeScanCode >= 10 && nativeScanCode <= 18)
-        return int(nativeScanCode) - 9;
-    // Shifted digits on US and Russian layouts when no scan code is known.
-    switch (key) {
-    case Qt::Key_Exclam:
-        return 1;
-    case Qt::Key_At:
-    case Qt::Key_QuoteDbl:
-        return 2;
-    case Qt::Key_NumberSign:
-    case 0x2116: // the numero sign
-        return 3;
-    case Qt::Key_Dollar:
-    case Qt::Key_Semicolon:
-        return 4;
-    case Qt::Key_Percent:
-        return 5;
-    case Qt::Key_AsciiCircum:
-    case Qt::Key_Colon:
-        return 6;
-    case Qt::Key_Ampersand:
-    case Qt::Key_Question:
-        return 7;
-    case Qt::Key_Asterisk:
-        return 8;
-    case Qt::Key_ParenLeft:
-        return 9;
-    default:
-        return 0;
-    }
+    const int digit = DigitKeys::digitOf(key, nativeScanCode);
+    return digit >= 1 ? digit : 0;
 }
 
 void SmileyPicker::choose(int picture) {
@@ -156,8 +126,8 @@ void SmileyPicker::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
-    const int digit = digitOfKey(event->key(), event->nativeScanCode());
-    if (digit == 0)
+    const int digit = DigitKeys::digitOf(*event);
+    if (digit < 1)
         return;
     const int picture = pictureForKey(digit, event->modifiers());
     if (picture >= 0)
