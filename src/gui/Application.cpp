@@ -47,7 +47,7 @@ int Application::run(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::wakeUpRequested, &window, &MainWindow::wakeUp);
     QObject::connect(&window, &MainWindow::oneInstanceChanged, &instance, [&instance](bool on) {
         if (on)
-            instance.claim();
+            instance.claim(100);
         else
             instance.release();
     });

@@ -186,6 +186,9 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
 
 MainWindow::~MainWindow() {
     m_client.idlePass()->stop();
+    // Popups draw the window's smiley pictures, which go with the window.
+    if (m_popups)
+        m_popups->closeAll();
     if (m_client.output())
         m_client.output()->setSmileyPath(nullptr);
     if (m_client.output())

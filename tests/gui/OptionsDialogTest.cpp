@@ -228,10 +228,15 @@ TEST_F(OptionsDialogTest, ChangingTheServerWhileConnectedAsksAndNoChangesNothing
 TEST_F(OptionsDialogTest, ColoursAndFontApplyToTheWindowOnlyWhenTouched) {
     start("[Main]\r\nColorSchemeCount=1\r\n");
     const ColorScheme before = m_client.settings().activeScheme;
-    open();
+    const QFont inputFont = m_window->inputLine()->font();
+    // A font in the working copy that the font dialog did not choose is no
+    // change of colours and fonts.
+    open()->model().values().fName = "DejaVu Serif";
     click("BitBtn10");
     EXPECT_TRUE(waitFor([this] { return m_window->optionsDialog() == nullptr; }));
     EXPECT_EQ(m_client.settings().activeScheme, before);
+    EXPECT_NE(m_client.settings().fName, "DejaVu Serif");
+    EXPECT_EQ(m_window->inputLine()->font(), inputFont);
 
     open();
     child<QTabWidget>("BLPageControl1")->setCurrentIndex(OptionsModel::ColorsPage);

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +80,11 @@ TEST(SmileyFolder, ABadFolderLeavesTheProgramsOwnSet) {
         {"too large a picture",
          [](const QString& f) {
              return picture(300, 20, Qt::red).save(f + "/a.bmp", "BMP") && writeFile(f + "/_define.ini", ":)\r\n");
+         }},
+        {"a definition file that is a pipe",
+         [](const QString& f) {
+             return picture(9, 9, Qt::red).save(f + "/a.bmp", "BMP") &&
+                    ::mkfifo(QFile::encodeName(f + "/_define.ini").constData(), 0600) == 0;
          }},
         {"a picture that is no BMP",
          [](const QString& f) {

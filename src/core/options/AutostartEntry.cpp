@@ -34,6 +34,11 @@ QString AutostartEntry::execValue(const QString& executable) {
 }
 
 bool AutostartEntry::create(const QString& executable) const {
+    // A line break would end the Exec line and start keys of its own.
+    for (const QChar c : executable) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
     if (!QDir().mkpath(m_configHome + QStringLiteral("/autostart")))
         return false;
     QSaveFile file(filePath());

@@ -12,7 +12,8 @@ public:
 
     QString filePath() const;
     bool exists() const;
-    // Writes the entry starting `executable`; false when it cannot be written.
+    // Writes the entry starting `executable`; false when it cannot be written
+    // or the path holds a control character (no entry can start it safely).
     bool create(const QString& executable) const;
     // False when an existing entry cannot be removed.
     bool remove() const;

@@ -42,6 +42,8 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
     if (closeConnection && client.isConnectionActive())
         client.connectCommand();
 
+    // The server window's log is named after the caption it had.
+    const QByteArray serverLog = client.windows()->caption(0) + ".log";
     s.servers = model.servers().texts();
     s.activeServer = std::max(0, model.servers().current());
     s.serverCount = int(s.servers.size());
@@ -105,7 +107,7 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
     if (!v.saveLog)
         logs->closeAllLogs();
     if (model.logServerWindowAtOpening() && !v.logServerWindow)
-        logs->closeLog(client.windows()->caption(0) + ".log");
+        logs->closeLog(serverLog);
     if (model.separateLogsAtOpening() && !v.separateLogs)
         logs->closeAllLogs();
     else if (!model.separateLogsAtOpening() && v.separateLogs)

@@ -219,9 +219,10 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     m_lastLineKind = kind;
 
     // One scan of the plain text the formatting left: codes split by a
-    // formatting byte are found as the reader sees them.
+    // formatting byte are found as the reader sees them. The stamp and the
+    // nick tag are not scanned: "^_^" is a nick too.
     if (smileyCapable && kind != LineKind::Other)
-        m_smileys->addPictures(rendered);
+        m_smileys->addPictures(rendered, messageFrom);
     view->appendLine(rendered);
     scrollAfterAppend(viewIndex);
 

@@ -9,6 +9,7 @@ public:
     virtual ~SmileyPath() = default;
     virtual bool isLoaded() const = 0;
     // Finds the smiley codes in the line's plain text (formatting already
-    // taken out) and records a picture over each; the text stays as it is.
-    virtual void addPictures(OutputLine& rendered) const = 0;
+    // taken out) from `from` on and records a picture over each; the text
+    // stays as it is.
+    virtual void addPictures(OutputLine& rendered, qsizetype from = 0) const = 0;
 };

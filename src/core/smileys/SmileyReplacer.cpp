@@ -6,8 +6,7 @@ bool SmileyReplacer::isLoaded() const {
     return !m_set.isEmpty();
 }
 
-void SmileyReplacer::addPictures(OutputLine& rendered) const {
-    qsizetype from = 0;
+void SmileyReplacer::addPictures(OutputLine& rendered, qsizetype from) const {
     while (const std::optional<SmileySet::Match> match = m_set.find(rendered.text, from)) {
         rendered.pictures.append({match->start, match->length, match->picture});
         from = match->start + match->length;

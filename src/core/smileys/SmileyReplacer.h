@@ -11,7 +11,7 @@ public:
     explicit SmileyReplacer(const SmileySet& set) : m_set(set) {}
 
     bool isLoaded() const override;
-    void addPictures(OutputLine& rendered) const override;
+    void addPictures(OutputLine& rendered, qsizetype from = 0) const override;
 
 private:
     const SmileySet& m_set;

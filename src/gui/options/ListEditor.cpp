@@ -26,7 +26,9 @@ ListEditor::ListEditor(OptionsList& list, Names names, Selection selection, int 
     m_remove->setToolTip(QStringLiteral("Remove"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::fromLatin1(names.list));
-    m_list->setSelectionMode(selection == Selection::Multiple ? QAbstractItemView::ExtendedSelection
+    // A click toggles one channel's mark: a plain click must not clear the
+    // other channels joined on connect.
+    m_list->setSelectionMode(selection == Selection::Multiple ? QAbstractItemView::MultiSelection
                                                               : QAbstractItemView::SingleSelection);
     m_list->installEventFilter(this);
 
@@ -86,7 +88,9 @@ void ListEditor::removeCurrent() {
     const std::optional<int> next = m_model.remove(m_list->currentRow());
     if (!next)
         return;
-    if (*next >= 0)
+    // One choice lists select the neighbour; marks of a several-choice list
+    // stay as they were.
+    if (*next >= 0 && m_selection == Selection::Single)
         m_model.setSelected(*next, true);
     rebuild(*next);
 }

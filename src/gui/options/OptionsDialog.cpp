@@ -113,7 +113,10 @@ OptionsDialog::OptionsDialog(Client& client, int startPage, AutostartEntry autos
     layout->addLayout(buttons);
 }
 
-OptionsDialog::~OptionsDialog() = default;
+OptionsDialog::~OptionsDialog() {
+    // The pages point into the model: they go first.
+    delete m_pages;
+}
 
 void OptionsDialog::accept() {
     if (m_asking || m_model->isFinished())

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -60,7 +61,11 @@ bool SmileyPictures::loadFolder(const QString& folder) {
     std::sort(files.begin(), files.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 
-    QFile define(dir.filePath(QStringLiteral("_define.ini")));
+    // A pipe or a device under that name would block the start for good.
+    const QString definePath = dir.filePath(QStringLiteral("_define.ini"));
+    if (!QFileInfo(definePath).isFile())
+        return false;
+    QFile define(definePath);
     if (!define.open(QIODevice::ReadOnly) || define.size() > kMaxDefinitionBytes)
         return false;
     const QList<QByteArray> lines = SmileySet::definitionLines(define.read(kMaxDefinitionBytes));
@@ -68,9 +73,14 @@ bool SmileyPictures::loadFolder(const QString& folder) {
     for (qsizetype i = 0; i < count; ++i) {
         if (lines.at(i).trimmed().isEmpty())
             continue;
-        QImageReader reader(dir.filePath(files.at(i)), "bmp");
+        const QString path = dir.filePath(files.at(i));
+        QImageReader reader(path, "bmp");
         reader.setDecideFormatFromContent(false);
-        const QImage picture = withTransparentKey(reader.read());
+        // The size is in the header: a huge picture is refused unread.
+        const QSize size = reader.size();
+        const bool fits = QFileInfo(path).isFile() && size.isValid() && size.width() <= SmileySet::kMaxPictureSide &&
+                          size.height() <= SmileySet::kMaxPictureSide;
+        const QImage picture = fits ? withTransparentKey(reader.read()) : QImage();
         if (picture.isNull()) {
             unload();
             return false;

@@ -150,10 +150,14 @@ TEST_F(OptionsApplyTest, LogsCloseAsTheirSwitchesTurnOff) {
     };
     ASSERT_TRUE(isOpen(serverLog));
     {
+        // Another server in the same OK: the log that closes is the old
+        // server window's, named before the tab took the new host.
         OptionsModel model(s, m_client.language(), true, false);
         model.values().logServerWindow = false;
+        model.servers().selectOnly(model.servers().add("other.example:6667"));
         ok(model);
     }
+    EXPECT_EQ(m_client.windows()->caption(0), "other.example");
     EXPECT_FALSE(isOpen(serverLog));
     EXPECT_TRUE(isOpen("#chat.log"));
     {
@@ -214,6 +218,14 @@ TEST(AutostartEntry, ExecValueStartsThePathAndNothingElse) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(AutostartEntry::execValue(c.path), c.exec) << c.path.toStdString();
+
+    // A line break would start keys of its own: no entry is written.
+    QTemporaryDir config;
+    const AutostartEntry entry(config.path());
+    EXPECT_FALSE(entry.create(QStringLiteral("/x\nExec=evil\nX=/quorvel")));
+    EXPECT_FALSE(entry.exists());
+    EXPECT_TRUE(entry.create(QStringLiteral("/usr/bin/quorvel")));
+    EXPECT_TRUE(entry.exists());
 }
 
 } // namespace

@@ -554,7 +554,12 @@ TEST_F(Output, SmileysArePicturesOverTheirCodesInChatLinesOnly) {
     EXPECT_EQ(shown["#chat"].last().runs, chat.runs) << "pictures leave the text and its colours alone";
     EXPECT_TRUE(shown["#chat"].last().pictures.isEmpty());
 
+    // A nick that reads as a code stays a nick.
+    set.addDefinition("^_^", 19, 19);
     pipeline.setSmileyPath(&smileys);
+    pipeline.printLine("#chat", ":09:[#chat] <^_^> hi ^_^");
+    EXPECT_EQ(shown["#chat"].last().pictures, (QList<OutputPicture>{{9, 3, 2}}));
+
     pipeline.printLine("#chat", ":06:bob sets mode :)");
     EXPECT_TRUE(shown["#chat"].last().pictures.isEmpty()) << "an event line is no chat line";
     pipeline.setSmileyPath(nullptr);
