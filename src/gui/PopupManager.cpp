@@ -13,13 +13,16 @@
 #include <QWidget>
 
 namespace {
-QSize measure(const QString& title, const QString& time, const QString& text) {
+QSize measure(const QString& title, const QString& time, const QString& text, int pictureTextHeight = 0) {
     const QFontMetrics titleMetrics(PopupWindow::titleFont());
     const QFontMetrics metrics(PopupWindow::textFont());
     const QSize titleSize(titleMetrics.horizontalAdvance(title), titleMetrics.height());
     const QSize timeSize(metrics.horizontalAdvance(time), metrics.height());
+    // Rows holding a smiley taller than the text are as tall as it.
     const int body =
-        metrics.boundingRect(QRect(0, 0, PopupGeometry::kTextWidth, 100000), Qt::TextWordWrap, text).height();
+        pictureTextHeight > 0
+            ? pictureTextHeight
+            : metrics.boundingRect(QRect(0, 0, PopupGeometry::kTextWidth, 100000), Qt::TextWordWrap, text).height();
     return PopupGeometry::size(titleSize, timeSize, body);
 }
 } // namespace
@@ -65,8 +68,9 @@ void PopupManager::showPopup(const PopupRequest& request) {
     std::optional<int> highestTop;
     for (PopupWindow* popup : popups())
         highestTop = highestTop ? std::min(*highestTop, popup->y()) : popup->y();
-    const QSize size = measure(content.title.isEmpty() ? QStringLiteral(" ") : content.title, content.time,
-                               content.text.isEmpty() ? QStringLiteral(" ") : content.text);
+    const QSize size =
+        measure(content.title.isEmpty() ? QStringLiteral(" ") : content.title, content.time,
+                content.text.isEmpty() ? QStringLiteral(" ") : content.text, PopupWindow::pictureTextHeight(content));
     const PopupGeometry::Placement placement = PopupGeometry::place(workArea(), highestTop, m_defaultHeight, size);
     if (placement.closeAllFirst)
         closeAll();

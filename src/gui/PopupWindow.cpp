@@ -1,5 +1,6 @@
 #include "PopupWindow.h"
 
+#include "notify/PopupGeometry.h"
 #include "smileys/SmileyLayout.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
+#include <cmath>
 
 namespace {
 struct Colours {
@@ -119,6 +121,28 @@ void PopupWindow::finish() {
     close();
 }
 
+qreal PopupWindow::layOut(const Content& content, QTextLayout& layout) {
+    layout.setText(content.text);
+    layout.setFont(textFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    SmileyLayout::addRoom(content.text, content.pictures, *content.smileys, textFont(), formats);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    const qreal height = SmileyLayout::layoutRows(layout, PopupGeometry::kTextWidth, content.pictures, content.smileys);
+    layout.endLayout();
+    return height;
+}
+
+int PopupWindow::pictureTextHeight(const Content& content) {
+    if (!content.smileys || content.pictures.isEmpty())
+        return 0;
+    QTextLayout layout;
+    return int(std::ceil(layOut(content, layout)));
+}
+
 void PopupWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Colours colours = coloursOf(m_content.kind);
@@ -143,19 +167,11 @@ void PopupWindow::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(textFont());
     const int timeWidth = metrics.horizontalAdvance(m_content.time);
     painter.drawText(QPoint(width() - timeWidth - 4, 6 + metrics.ascent()), m_content.time);
-    const QRect textArea(21, 22, 190, height() - 24);
+    const QRect textArea(21, 22, PopupGeometry::kTextWidth, height() - 24);
     if (m_content.smileys && !m_content.pictures.isEmpty()) {
         // The picture of the line: its smileys drawn in place of their codes.
-        QTextLayout layout(m_content.text, textFont());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        QList<QTextLayout::FormatRange> formats;
-        SmileyLayout::addRoom(m_content.text, m_content.pictures, *m_content.smileys, textFont(), formats);
-        layout.setFormats(formats);
-        layout.beginLayout();
-        SmileyLayout::layoutRows(layout, textArea.width(), m_content.pictures, m_content.smileys);
-        layout.endLayout();
+        QTextLayout layout;
+        layOut(m_content, layout);
         painter.save();
         painter.setClipRect(textArea);
         layout.draw(&painter, textArea.topLeft());

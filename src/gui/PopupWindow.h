@@ -10,6 +10,7 @@
 // One popup: a small borderless window that fades in, stays its display
 // time and fades out, never taking the focus and never on the task bar.
 // Its texts are plain text, drawn as they are.
+class QTextLayout;
 class SmileyPictures;
 
 class PopupWindow : public QWidget {
@@ -40,6 +41,8 @@ public:
     // Fonts the popups measure and draw with.
     static QFont textFont();
     static QFont titleFont();
+    // The height of a text with smiley pictures as drawn; 0 without them.
+    static int pictureTextHeight(const Content& content);
 
     // Fades out at once when shown, or right after fading in.
     void leaveSoon();
@@ -55,6 +58,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The text with its pictures' room, laid out at the text width; the
+    // height of its rows.
+    static qreal layOut(const Content& content, QTextLayout& layout);
     void fadeTick();
     void displayOver();
     void finish();

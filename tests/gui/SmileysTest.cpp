@@ -212,6 +212,18 @@ TEST(SmileyPopup, APopupShowsTheLinesSmileysAsPictures) {
         }
     EXPECT_GT(yellow, 20);
     popups.closeAll();
+
+    // Rows that hold a picture are taller than text rows: a popup of several
+    // such rows is measured for them, so its last row is not cut off.
+    const QByteArray many = QByteArray("so :) many :) faces :) here :) ").repeated(4);
+    popups.showPopup({"bob #chat", many, 1, std::nullopt, "#chat"});
+    const int withPictures = popups.popups().last()->height();
+    popups.closeAll();
+    popups.setSmileys(nullptr);
+    popups.showPopup({"bob #chat", many, 1, std::nullopt, "#chat"});
+    const int asText = popups.popups().last()->height();
+    popups.closeAll();
+    EXPECT_GT(withPictures, asText);
 }
 
 TEST(SmileyPickerKeys, DigitsAreReadFromTheKeyNotTheCharacter) {
