@@ -12,6 +12,7 @@
 #include "config/IniFile.h"
 #include "irc/IrcConnection.h"
 #include "options/OptionsModel.h"
+#include "options/SoundsPage.h"
 #include "output/Palette.h"
 
 #include <QAction>
@@ -67,10 +68,13 @@ protected:
         QTest::keyClick(line, Qt::Key_Delete);
         QTest::keyClicks(line, text);
     }
-    // Clicks where the user sees the control, once a page switch has laid it out.
+    // Clicks where the user sees the control, once a page switch has laid it
+    // out: near its left edge, where a check box's mark is (a wide check box
+    // takes no clicks right of its caption).
     void click(const char* button) {
         QCoreApplication::processEvents();
-        QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton);
+        QAbstractButton* target = child<QAbstractButton>(button);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(std::min(8, target->width() / 2), target->height() / 2));
     }
     void selectItem(const char* list, const QString& text) {
         QCoreApplication::processEvents();
@@ -149,6 +153,32 @@ TEST_F(OptionsDialogTest, FirstRunOpensTheDialogAndConnectsAfterIt) {
     click("BitBtn10");
     EXPECT_TRUE(server.waitForClient());
     EXPECT_GE(m_client.settings().nickname.size(), 4) << "an empty nickname got a random one";
+}
+
+TEST_F(OptionsDialogTest, AChosenSoundIsKeptAfterOkAndInTheFile) {
+    start("[Main]\r\nConfirmExit=0\r\nEnableSound=0\r\n");
+    OptionsDialog* dialog = open(true);
+    ASSERT_NE(dialog, nullptr);
+    const QString file = m_config.filePath(QStringLiteral("join.ogg"));
+    // The third event, then the file the file dialog would hand back.
+    QListWidget* events = child<QListWidget>("ListBox5");
+    events->setCurrentRow(5);
+    EXPECT_EQ(events->currentItem()->text(), QStringLiteral("Join event"));
+    auto* page = dialog->findChild<SoundsPage*>(QStringLiteral("TabSheet6"));
+    ASSERT_NE(page, nullptr);
+    page->setFileForSelectedEvent(file);
+    EXPECT_EQ(child<QPushButton>("Button2")->text(), file);
+    click("CheckBox12");
+    click("BitBtn10");
+    EXPECT_TRUE(waitFor([this] { return m_window->optionsDialog() == nullptr; }));
+    EXPECT_TRUE(m_client.settings().enableSound);
+    EXPECT_TRUE(m_window->findChild<QAction*>(QStringLiteral("EnableSound1"))->isChecked());
+
+    m_window->close();
+    IniFile ini;
+    ini.setText(m_dir->savedSettings());
+    EXPECT_EQ(ini.readString("Sounds", "Event6"), file.toUtf8());
+    EXPECT_EQ(ini.readString("Main", "EnableSound"), "1");
 }
 
 TEST_F(OptionsDialogTest, APreviewedSoundIsForgottenOnCancel) {
