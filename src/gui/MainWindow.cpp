@@ -683,13 +683,15 @@ void MainWindow::openSmileyPicker(int globalX) {
             m_input->setFocus();
         });
     }
-    // Beside the input line: above it when it is at the bottom, below it
-    // when it is on top.
-    const QPoint inputTop = m_input->mapToGlobal(QPoint(0, 0));
     const int left = globalX >= 0 ? globalX : mapToGlobal(QPoint(8, 0)).x();
-    m_picker->showAt(QPoint(left, inputTop.y()));
-    const int top = m_client.settings().input ? inputTop.y() - m_picker->height() : inputTop.y() + m_input->height();
-    m_picker->move(left, top);
+    m_picker->showAt(QPoint(left, m_input->mapToGlobal(QPoint(0, 0)).y()));
+    m_picker->move(besideInputLine(left, m_picker->frameGeometry().height()));
+}
+
+QPoint MainWindow::besideInputLine(int left, int height) const {
+    // Above the input line when it is at the bottom, below it when on top.
+    const int inputTop = m_input->mapToGlobal(QPoint(0, 0)).y();
+    return {left, m_client.settings().input ? inputTop - height : inputTop + m_input->height()};
 }
 
 void MainWindow::applyColours() {
@@ -786,14 +788,8 @@ void MainWindow::openColourPicker(bool lineColour) {
     m_input->insertAtCaret(m_colourPicker->openingInsert());
     const Settings& s = m_client.settings();
     m_swatch->setColours(s.foreColor, s.backColor);
-    // Beside the input line, over the lower edge of the text when the input
-    // line is at the bottom.
     m_colourPicker->adjustSize();
-    const QPoint inputTop = m_input->mapToGlobal(QPoint(0, 0));
-    const int left = mapToGlobal(QPoint(6, 0)).x();
-    const int top =
-        s.input ? inputTop.y() - m_colourPicker->frameGeometry().height() : inputTop.y() + m_input->height();
-    m_colourPicker->move(left, top);
+    m_colourPicker->move(besideInputLine(mapToGlobal(QPoint(6, 0)).x(), m_colourPicker->frameGeometry().height()));
     m_colourPicker->show();
 }
 

@@ -133,6 +133,8 @@ private:
     // The smiley picker at a horizontal position of the screen, −1 for the
     // default place.
     void openSmileyPicker(int globalX);
+    // Where a small window `height` tall goes at screen column `left`.
+    QPoint besideInputLine(int left, int height) const;
     // "Color Console" and "Set Line Color".
     void openColourPicker(bool lineColour);
     // The input box of status panel 1 (server) or 2 (target).

@@ -15,6 +15,15 @@ QByteArray ParseHostPort(const QByteArray& text) {
     return ok && port != 0 ? trimmed : QByteArray();
 }
 
+QByteArray usableServerEntry(const QByteArray& typed) {
+    const QByteArray entry = ParseHostPort(typed);
+    QByteArray host;
+    quint16 port = 0;
+    if (entry.isEmpty() || !splitHostPort(entry, &host, &port) || Cp1251::trimmed(host).isEmpty())
+        return {};
+    return entry;
+}
+
 bool readDottedIPv4(const QByteArray& text, IPv4Address* address) {
     IPv4Address parts{0, 0, 0, 0};
     int index = 0;

@@ -11,6 +11,10 @@ using IPv4Address = std::array<quint8, 4>;
 // whole text empty (unusable).
 QByteArray ParseHostPort(const QByteArray& text);
 
+// A typed server as a usable list entry: ParseHostPort, then a host and a
+// port in 1..65535 that splitHostPort accepts; empty when refused.
+QByteArray usableServerEntry(const QByteArray& typed);
+
 // Reads a dotted IPv4 text the lenient way server entries are written:
 // missing trailing numbers count as 0 ("10.1.2" is 10.1.2.0). Any other
 // character, a number above 255, a fifth number, the empty text or 0.0.0.0

@@ -31,12 +31,7 @@ int OptionsList::insertSorted(Item item) {
 
 QByteArray OptionsList::serverEntry(const QByteArray& typed) {
     // The connection's own rule, so what is listed can be connected to.
-    const QByteArray entry = ParseHostPort(Cp1251::withoutLeadingSpaces(typed));
-    QByteArray host;
-    quint16 port = 0;
-    if (entry.isEmpty() || !splitHostPort(entry, &host, &port) || Cp1251::trimmed(host).isEmpty())
-        return {};
-    return entry;
+    return usableServerEntry(typed);
 }
 
 QByteArray OptionsList::channelEntry(const QByteArray& typed) {

@@ -30,12 +30,7 @@ QByteArray InputBoxRules::caption(const Client& client, Mode mode) {
 }
 
 QByteArray InputBoxRules::serverEntry(const QByteArray& typed) {
-    const QByteArray entry = ParseHostPort(typed);
-    QByteArray host;
-    quint16 port = 0;
-    if (entry.isEmpty() || !splitHostPort(entry, &host, &port) || Cp1251::trimmed(host).isEmpty())
-        return {};
-    return entry;
+    return usableServerEntry(typed);
 }
 
 std::optional<QByteArray> InputBoxRules::target(const QByteArray& typed) {

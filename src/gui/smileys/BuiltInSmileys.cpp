@@ -245,10 +245,6 @@ void draw(QPainter& p, Face face) {
 
 } // namespace
 
-QByteArray BuiltInSmileys::definitionText() {
-    return BuiltInSmileyCodes::definitionText();
-}
-
 QList<QImage> BuiltInSmileys::pictures() {
     QList<QImage> images;
     const int count = BuiltInSmileyCodes::pictureCount();

@@ -1,6 +1,7 @@
 #include "SmileyPictures.h"
 
 #include "BuiltInSmileys.h"
+#include "smileys/BuiltInSmileyCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,7 @@ bool SmileyPictures::loadFolder(const QString& folder) {
 
 void SmileyPictures::loadBuiltIn() {
     unload();
-    const QList<QByteArray> lines = SmileySet::definitionLines(BuiltInSmileys::definitionText());
+    const QList<QByteArray> lines = SmileySet::definitionLines(BuiltInSmileyCodes::definitionText());
     const QList<QImage> pictures = BuiltInSmileys::pictures();
     for (qsizetype i = 0; i < std::min(lines.size(), pictures.size()); ++i) {
         m_set.addDefinition(lines.at(i), pictures.at(i).width(), pictures.at(i).height());
