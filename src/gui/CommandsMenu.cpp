@@ -1,6 +1,7 @@
 #include "CommandsMenu.h"
 
 #include "CommandProcessorDialog.h"
+#include "PluginsMenu.h"
 #include "app/Client.h"
 
 #include <QMenu>
@@ -67,12 +68,11 @@ CommandsMenu::CommandsMenu(Client& client, QMenuBar* bar, QWidget* dialogParent)
     // File transfers arrive with their own dialogs.
     m_dccSendFile->setEnabled(false);
 
-    QAction* pluginsSeparator = m_menu->addSeparator();
+    m_pluginsSeparator = m_menu->addSeparator();
     m_plugins = m_menu->addMenu(QStringLiteral("Plugins"));
     m_plugins->setObjectName(QStringLiteral("Plugins1"));
-    // Shown once a plug-in is found.
-    m_plugins->menuAction()->setVisible(false);
-    pluginsSeparator->setVisible(false);
+    // Shown while the plug-in folder holds a plug-in.
+    new PluginsMenu(*client.plugins(), m_plugins, m_pluginsSeparator, this);
 }
 
 void CommandsMenu::openProcessor(int index) {

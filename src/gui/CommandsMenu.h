@@ -19,6 +19,7 @@ public:
     QMenu* menu() const { return m_menu; }
     QAction* dccSendFile() const { return m_dccSendFile; }
     QMenu* plugins() const { return m_plugins; }
+    QAction* pluginsSeparator() const { return m_pluginsSeparator; }
     // Opens the Command processor for template `index`.
     void openProcessor(int index);
 
@@ -28,4 +29,5 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_dccSendFile = nullptr;
     QMenu* m_plugins = nullptr;
+    QAction* m_pluginsSeparator = nullptr;
 };

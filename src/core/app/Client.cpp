@@ -22,6 +22,7 @@
 #include "output/LogRegistry.h"
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
+#include "plugins/PluginManager.h"
 #include "texttools/WireCharset.h"
 
 #include <QDir>
@@ -78,6 +79,37 @@ Client::Client(QObject* parent)
             m_logs->closeLog(fileName);
     });
     m_windows->setSendLine([this](const QByteArray& line) { sendLine(line); });
+
+    m_plugins = new PluginManager(
+        m_settings, m_language, m_pluginLoader,
+        PluginManager::Services{
+            [this] { return SettingsPaths::folderBelow(m_programFolder, m_settings.pluginPath); },
+            [this](const QByteArray& text) {
+                if (!m_output || m_windows->isChannelListActive())
+                    return;
+                m_output->printLine(m_windows->caption(m_windows->activeIndex()),
+                                    ColourTag::make(m_settings.activeScheme, ColourClass::Notice) + text);
+            },
+            [this](const QByteArray& line) {
+                if (!m_output)
+                    return;
+                // Shown as a typed command is, in the tab in front.
+                const int index = m_windows->isChannelListActive() ? 0 : m_windows->activeIndex();
+                m_eventState.showOwnCtcpReply = true;
+                m_output->sendAndEcho(index, line);
+            },
+            [this] { return !m_settings.floodProtection || m_connection->queuedLineCount() == 0; },
+            [this] { return isConnectionActive(); },
+            [this] { return m_dccHost->isSendDialogOpen() || m_dccHost->isReceiveDialogOpen(); },
+        },
+        this);
+    connect(m_connection, &IrcConnection::attemptStarted, m_plugins, &PluginManager::connectionStarted);
+    connect(m_connection, &IrcConnection::disconnected, m_plugins, &PluginManager::connectionClosed);
+}
+
+void Client::setPluginLoader(PluginLoader* loader) {
+    m_pluginLoader = loader ? loader : &m_sharedLibraries;
+    m_plugins->setLoader(m_pluginLoader);
 }
 
 Client::~Client() = default;
@@ -96,7 +128,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
     m_handler = std::make_unique<MessageHandler>(MessageServices{
         m_settings,
         m_sounds,
-        m_plugins,
+        *m_plugins,
         *m_windows,
         m_connection->serverSupport(),
         m_eventState,
@@ -142,7 +174,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         [this](const QByteArray& line) { return ConvertToWire(line, m_settings.encoding).size(); },
         [this] { return m_connection->pingToken(); },
         [this](int windowIndex) { m_windows->clearWindow(windowIndex); },
-        {}, // plug-ins are not loaded yet
+        [this](const QByteArray& name, bool enable) { m_plugins->setEnabledByName(name, enable); },
         [](const QString& program, const QStringList& arguments) {
             QProcess::startDetached(program, arguments, QString());
         },
@@ -184,6 +216,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
                                   [this] { m_soundEvents->processRequests(); },
                               },
                               this);
+    m_plugins->rescan();
 }
 
 QByteArray Client::connectionStatus() const {
@@ -206,6 +239,7 @@ void Client::awayCommand() {
 void Client::startOnConnectActions() {
     m_connection->setRegistrationPending(false);
     m_timers->connectionRegistered();
+    m_plugins->enableLastBots();
     OnConnectActions::Calls calls;
     calls.sendLine = [this](const QByteArray& line) { sendLine(line); };
     calls.runCommand = [this](const QByteArray& line) {
@@ -291,7 +325,9 @@ void Client::shutdown() {
         m_soundEvents->player()->stop();
     leaveServer();
     m_windows->closeAllButServer();
+    m_settings.lastBots = m_plugins->lastBots();
     save();
+    m_plugins->unloadAll();
     if (m_logs)
         m_logs->closeAllLogs();
 }

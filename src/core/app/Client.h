@@ -7,7 +7,7 @@
 #include "input/InputHistory.h"
 #include "irc/EventState.h"
 #include "notify/SoundEventPending.h"
-#include "plugins/PluginHost.h"
+#include "plugins/SharedLibraryLoader.h"
 
 #include <QObject>
 #include <QString>
@@ -29,6 +29,7 @@ class LineDispatch;
 class LogRegistry;
 class MessageHandler;
 class OutputPipeline;
+class PluginManager;
 class WindowRegistry;
 
 // The program's state, which the main window shows: the settings and where
@@ -74,6 +75,10 @@ public:
     const LanguageTexts& language() const { return m_language; }
     MessageHandler* handler() const { return m_handler.get(); }
     CommandInterpreter* interpreter() const { return m_interpreter.get(); }
+    // The plug-ins of the plug-in folder.
+    PluginManager* plugins() const { return m_plugins; }
+    // Where plug-in libraries come from; tests put a fake in before load().
+    void setPluginLoader(PluginLoader* loader);
     // What the context menus run; exists once load() has run.
     MenuCommands* menus() const { return m_menus.get(); }
     // A protocol line converted to the wire character set first.
@@ -136,7 +141,9 @@ private:
     QString m_programFolder;
     QStringList m_extraArguments;
     SoundEventPending m_sounds;
-    PluginHost m_plugins;
+    SharedLibraryLoader m_sharedLibraries;
+    PluginLoader* m_pluginLoader = &m_sharedLibraries;
+    PluginManager* m_plugins = nullptr;
     EventState m_eventState;
     LanguageTexts m_language;
     DccHost m_noDcc;

@@ -5,6 +5,7 @@
 #include "text/Cp1251.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -22,7 +23,8 @@ bool hasFolderPart(const QString& path) {
     return path.contains(u'/') || path.contains(u'\\');
 }
 
-QByteArray normaliseFolder(const QByteArray& value, const QString& programFolder, const QByteArray& trailing) {
+QByteArray normaliseFolder(const QByteArray& value, const QString& programFolder, const QByteArray& trailing,
+                           bool ownerOnly) {
     QByteArray path = Cp1251::trimmed(value);
     while (!path.isEmpty() && trailing.contains(path.back()))
         path.chop(1);
@@ -31,8 +33,13 @@ QByteArray normaliseFolder(const QByteArray& value, const QString& programFolder
     path = FileNameSafe(path) + '\\';
     const QString folder = SettingsPaths::folderBelow(programFolder, path);
     // Every missing level is made: a value like "C_\logs" names two levels.
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    if (QFileInfo(folder).isDir())
+        return path;
+    if (!QDir().mkpath(folder))
         return QByteArray();
+    // Plug-ins are only loaded from a folder nobody else can write to.
+    if (ownerOnly)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
@@ -99,9 +106,9 @@ QString SettingsPaths::folderBelow(const QString& programFolder, const QByteArra
 }
 
 QByteArray SettingsPaths::normaliseLogPath(const QByteArray& value, const QString& programFolder) {
-    return normaliseFolder(value, programFolder, "/\\");
+    return normaliseFolder(value, programFolder, "/\\", false);
 }
 
 QByteArray SettingsPaths::normalisePluginPath(const QByteArray& value, const QString& programFolder) {
-    return normaliseFolder(value, programFolder, "/\\.");
+    return normaliseFolder(value, programFolder, "/\\.", true);
 }

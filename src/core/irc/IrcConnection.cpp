@@ -135,6 +135,9 @@ void IrcConnection::startAttempt() {
     setBusy(true);
     if (generation != m_generation)
         return;
+    emit attemptStarted();
+    if (generation != m_generation)
+        return;
     // One deadline for the whole way to an open session: the TCP connect, the
     // proxy's answers and the TLS handshake.
     m_attemptTimer.start(m_connectTimeoutMs);

@@ -133,6 +133,8 @@ signals:
     // colour tag.
     void serverMessage(const QByteArray& text, IrcConnection::MessageKind kind);
     void soundRequested(int event);
+    // A connection attempt has begun (a socket is being opened).
+    void attemptStarted();
     // The session is open and the registration lines are out.
     void connected();
     // Start of the disconnection handling: close all but the server tab,

@@ -10,6 +10,7 @@
 #include "options/OptionsModel.h"
 #include "output/LogRegistry.h"
 #include "output/WindowRegistry.h"
+#include "plugins/PluginManager.h"
 #include "text/Cp1251.h"
 
 namespace {
@@ -82,10 +83,11 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
 
     s.logPath = SettingsPaths::normaliseLogPath(v.logPath, client.programFolder());
     const QByteArray pluginPath = Cp1251::trimmed(v.pluginPath);
-    // No plug-in can be running from the old folder yet: the plug-in
-    // manager is not part of this program so far.
-    if (!Cp1251::equalsIgnoreCase(pluginPath, s.pluginPath))
+    // A running plug-in keeps its folder; the new one is taken once none runs.
+    const bool pluginFolderChanged = !Cp1251::equalsIgnoreCase(pluginPath, s.pluginPath);
+    if (pluginFolderChanged && !client.plugins()->hasEnabledPlugin())
         s.pluginPath = SettingsPaths::normalisePluginPath(pluginPath, client.programFolder());
+    client.plugins()->rescan();
 
     s.hintDelay = model.hintDelayValue();
     s.pingTime = model.pingTimeValue();
@@ -143,6 +145,9 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
     s.disableCTCP = v.disableCTCP;
     s.disablePrivate = v.disablePrivate;
     s.allowRun = !model.extras().disableRun;
+    // Switched off while switching is still allowed.
+    if (!s.disablePlugins && v.disablePlugins)
+        client.plugins()->disableAll();
     s.disablePlugins = v.disablePlugins;
 
     s.autoGet = v.autoGet;

@@ -2,6 +2,7 @@
 // settings, the file and the running program.
 #include "options/OptionsApply.h"
 #include "ClientFolder.h"
+#include "FakePluginLoader.h"
 #include "FakeSoundPlayer.h"
 #include "app/Client.h"
 #include "config/IniFile.h"
@@ -10,8 +11,10 @@
 #include "options/OptionsModel.h"
 #include "output/LogRegistry.h"
 #include "output/WindowRegistry.h"
+#include "plugins/PluginManager.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -203,6 +206,49 @@ TEST_F(OptionsApplyTest, SoundOneInstanceAndAutostartTakeEffectAtOnce) {
     EXPECT_FALSE(outcome.oneInstanceChanged);
     EXPECT_FALSE(outcome.soundToggled);
     m_client.setSoundPlayer(nullptr);
+}
+
+TEST_F(OptionsApplyTest, PluginFolderStaysWhileAPluginRunsAndDisablingSwitchesThemOff) {
+    FakePluginLoader loader;
+    loader.add("bot.so", [](const PluginEvent&) { return QByteArray(); });
+    m_client.setPluginLoader(&loader);
+    // The fake goes before the client: its libraries must be gone by then.
+    const auto restore = qScopeGuard([this] {
+        m_client.plugins()->unloadAll();
+        m_client.setPluginLoader(nullptr);
+    });
+    const QString folder = m_folder.path() + "/Plugins";
+    QFile file(folder + "/bot.so");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_client.plugins()->rescan();
+    ASSERT_EQ(m_client.plugins()->entries().size(), 1u);
+    m_client.plugins()->toggle(0);
+    ASSERT_TRUE(m_client.plugins()->hasEnabledPlugin());
+
+    Settings& s = m_client.settings();
+    {
+        OptionsModel model(s, m_client.language(), true, false);
+        model.values().pluginPath = "Other";
+        ok(model);
+    }
+    EXPECT_EQ(s.pluginPath, "Plugins\\");
+    EXPECT_TRUE(m_client.plugins()->hasEnabledPlugin());
+    {
+        OptionsModel model(s, m_client.language(), true, false);
+        model.values().disablePlugins = true;
+        ok(model);
+    }
+    EXPECT_TRUE(s.disablePlugins);
+    EXPECT_FALSE(m_client.plugins()->hasEnabledPlugin());
+    EXPECT_EQ(loader.unloads, QStringList{"bot.so"});
+    {
+        OptionsModel model(s, m_client.language(), true, false);
+        model.values().pluginPath = "Other";
+        ok(model);
+    }
+    EXPECT_EQ(s.pluginPath, "Other\\");
+    EXPECT_TRUE(m_client.plugins()->entries().empty());
 }
 
 TEST(AutostartEntry, ExecValueStartsThePathAndNothingElse) {

@@ -1,0 +1,44 @@
+#include "PluginsMenu.h"
+
+#include "plugins/PluginManager.h"
+
+#include <QMenu>
+
+PluginsMenu::PluginsMenu(PluginManager& plugins, QMenu* menu, QAction* separator, QObject* parent)
+    : QObject(parent), m_plugins(plugins), m_menu(menu), m_separator(separator) {
+    // Queued: a click switches a plug-in, which rebuilds this very menu.
+    connect(&m_plugins, &PluginManager::changed, this, &PluginsMenu::rebuild, Qt::QueuedConnection);
+    rebuild();
+}
+
+void PluginsMenu::rebuild() {
+    m_menu->clear();
+    const auto& entries = m_plugins.entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PluginManager::Entry& entry = *entries[i];
+        const int index = int(i);
+        QAction* action = m_menu->addAction(entry.caption);
+        action->setObjectName(QStringLiteral("Plugin%1").arg(index + 1));
+        action->setCheckable(true);
+        action->setChecked(entry.checked);
+        if (index < 9)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + index)));
+        if (!entry.refusal.isEmpty()) {
+            // Listed, so the user sees why nothing happens, but not offered.
+            action->setText(QStringLiteral("%1 (refused: %2)").arg(entry.caption, entry.refusal));
+            action->setEnabled(false);
+        } else if (!entry.loadError.isEmpty()) {
+            action->setToolTip(entry.loadError);
+            action->setStatusTip(entry.loadError);
+        }
+        // The check mark is the manager's to set: undo Qt's own toggle.
+        connect(action, &QAction::triggered, this, [this, index, action] {
+            action->setChecked(!action->isChecked());
+            m_plugins.toggle(index);
+        });
+    }
+    m_menu->setToolTipsVisible(true);
+    const bool any = !entries.empty();
+    m_menu->menuAction()->setVisible(any);
+    m_separator->setVisible(any);
+}
