@@ -23,6 +23,7 @@ CommandProcessorDialog::CommandProcessorDialog(Client& client, int templateIndex
 
     auto* prompt = new QLabel(Cp1251::toUnicode(CommandProcessor::prompt(templateIndex, language)), this);
     prompt->setObjectName(QStringLiteral("Label1"));
+    prompt->setTextFormat(Qt::PlainText);
     prompt->setWordWrap(true);
     auto* help = new QLabel(Cp1251::toUnicode(CommandTemplates::help(templateIndex)), this);
     help->setObjectName(QStringLiteral("Label2"));

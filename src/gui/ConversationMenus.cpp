@@ -42,6 +42,10 @@ ConversationMenus::ConversationMenus(Client& client, QWidget* parent)
     m_channelMenu->setObjectName(QStringLiteral("PopupMenu2"));
 }
 
+QString ConversationMenus::caption(const char* section, int key, const char* english) const {
+    return text(m_client.captions().caption(section, key, english));
+}
+
 MenuCommands& ConversationMenus::commands() const {
     return *m_client.menus();
 }
@@ -66,32 +70,33 @@ void ConversationMenus::addLog(QMenu* menu, const QByteArray& caption, const QBy
 void ConversationMenus::addControlAndCtcp(QMenu* menu, const QByteArray& channel) {
     struct Entry {
         const char* text;
+        int key; // in the [NamePopup] section
         NickItem item;
     };
     // The channel is fixed when the menu opens: whatever the user does
     // before choosing, the command lands in the channel the menu was for.
     const auto add = [this, channel](QMenu* into, const Entry& entry) {
-        QAction* action = into->addAction(QString::fromLatin1(entry.text));
+        QAction* action = into->addAction(caption("NamePopup", entry.key, entry.text));
         const NickItem item = entry.item;
         action->setEnabled(!MenuCommands::needsChannel(item) || WindowRegistry::isChannelName(channel));
         connect(action, &QAction::triggered, this, [this, item, channel] { commands().runNickItem(item, channel); });
     };
-    QMenu* control = menu->addMenu(QStringLiteral("Control"));
+    QMenu* control = menu->addMenu(caption("NamePopup", 3, "Control"));
     control->setObjectName(QStringLiteral("Control1"));
     const Entry controlEntries[] = {
-        {"Ignore", NickItem::Ignore},
-        {"Unignore", NickItem::Unignore},
-        {nullptr, NickItem::Ignore},
-        {"Op", NickItem::Op},
-        {"Deop", NickItem::Deop},
-        {"Voice", NickItem::Voice},
-        {"Devoice", NickItem::Devoice},
-        {nullptr, NickItem::Ignore},
-        {"Kick", NickItem::Kick},
-        {"Ban (nickname)", NickItem::BanNick},
-        {"Ban (adderss)", NickItem::BanAddress},
-        {"Ban, Kick (nickname)", NickItem::BanKickNick},
-        {"Ban, Kick (address)", NickItem::BanKickAddress},
+        {"Ignore", 19, NickItem::Ignore},
+        {"Unignore", 20, NickItem::Unignore},
+        {nullptr, 0, NickItem::Ignore},
+        {"Op", 5, NickItem::Op},
+        {"Deop", 6, NickItem::Deop},
+        {"Voice", 7, NickItem::Voice},
+        {"Devoice", 8, NickItem::Devoice},
+        {nullptr, 0, NickItem::Ignore},
+        {"Kick", 9, NickItem::Kick},
+        {"Ban (nickname)", 10, NickItem::BanNick},
+        {"Ban (adderss)", 22, NickItem::BanAddress},
+        {"Ban, Kick (nickname)", 11, NickItem::BanKickNick},
+        {"Ban, Kick (address)", 23, NickItem::BanKickAddress},
     };
     for (const Entry& entry : controlEntries) {
         if (!entry.text)
@@ -99,15 +104,15 @@ void ConversationMenus::addControlAndCtcp(QMenu* menu, const QByteArray& channel
         else
             add(control, entry);
     }
-    QMenu* ctcp = menu->addMenu(QStringLiteral("CTCP"));
+    QMenu* ctcp = menu->addMenu(caption("NamePopup", 4, "CTCP"));
     ctcp->setObjectName(QStringLiteral("CTCP2"));
     const Entry ctcpEntries[] = {
-        {"Finger", NickItem::CtcpFinger},
-        {"Ping", NickItem::CtcpPing},
-        {"Time", NickItem::CtcpTime},
-        {"Version", NickItem::CtcpVersion},
-        {"Client Info", NickItem::CtcpClientInfo},
-        {"Sound", NickItem::CtcpSound},
+        {"Finger", 12, NickItem::CtcpFinger},
+        {"Ping", 13, NickItem::CtcpPing},
+        {"Time", 14, NickItem::CtcpTime},
+        {"Version", 15, NickItem::CtcpVersion},
+        {"Client Info", 16, NickItem::CtcpClientInfo},
+        {"Sound", 17, NickItem::CtcpSound},
     };
     for (const Entry& entry : ctcpEntries)
         add(ctcp, entry);
@@ -117,31 +122,31 @@ void ConversationMenus::showTabMenu(ConversationPage* page, const QPoint& global
     WindowRegistry& windows = *m_client.windows();
     const int active = windows.activeIndex();
     const QByteArray caption = windows.caption(active);
-    const TabMenuState state =
-        WindowMenus::tabMenu(windows.kind(active), caption, windows.window(active)->tabMark(), logExists(caption));
+    const TabMenuState state = WindowMenus::tabMenu(windows.kind(active), caption, windows.window(active)->tabMark(),
+                                                    logExists(caption), m_client.language().section("NamePopup"));
     clearMenu(m_tabMenu);
     using TabItem = MenuCommands::TabItem;
-    const auto addTabItem = [this, caption](const char* label, TabItem item) {
-        QAction* action = m_tabMenu->addAction(QString::fromLatin1(label));
+    const auto addTabItem = [this, caption](const char* label, int key, TabItem item) {
+        QAction* action = m_tabMenu->addAction(this->caption("Hints", key, label));
         connect(action, &QAction::triggered, this, [this, item, caption] { commands().runTabItem(item, caption); });
     };
     if (state.closeActiveTab) {
-        QAction* close = m_tabMenu->addAction(QStringLiteral("Close Active Tab"));
+        QAction* close = m_tabMenu->addAction(this->caption("Hints", 14, "Close Active Tab"));
         close->setObjectName(QStringLiteral("Close1"));
         connect(close, &QAction::triggered, &windows, &WindowRegistry::closeActiveTab);
     }
     if (state.separatorAfterClose)
         m_tabMenu->addSeparator();
     if (state.channelItems) {
-        addTabItem("List Users", TabItem::ListUsers);
-        addTabItem("Show Topic", TabItem::ShowTopic);
-        addTabItem("Show Bans", TabItem::ShowBans);
+        addTabItem("List Users", 17, TabItem::ListUsers);
+        addTabItem("Show Topic", 18, TabItem::ShowTopic);
+        addTabItem("Show Bans", 19, TabItem::ShowBans);
     }
     if (state.serverItems) {
-        addTabItem("Info", TabItem::Info);
-        addTabItem("Lusers", TabItem::Lusers);
-        addTabItem("Message of the Day", TabItem::MessageOfTheDay);
-        addTabItem("Server Time", TabItem::ServerTime);
+        addTabItem("Info", 20, TabItem::Info);
+        addTabItem("Lusers", 21, TabItem::Lusers);
+        addTabItem("Message of the Day", 22, TabItem::MessageOfTheDay);
+        addTabItem("Server Time", 23, TabItem::ServerTime);
     }
     if (state.privateItems && commands().setPopupSubject(state.popupNick)) {
         const auto addNickItem = [this](const QByteArray& label, NickItem item) {
@@ -154,42 +159,43 @@ void ConversationMenus::showTabMenu(ConversationPage* page, const QPoint& global
         m_tabMenu->addSeparator();
         addControlAndCtcp(m_tabMenu, {});
         m_tabMenu->addSeparator();
-        addNickItem("DCC Send File", NickItem::DccSendFile)->setEnabled(false); // with file transfers
+        addNickItem(m_client.captions().caption("NamePopup", 18, "DCC Send File"), NickItem::DccSendFile)
+            ->setEnabled(false); // with file transfers
     }
     if (state.channelListItems) {
         m_tabMenu->addSeparator();
-        QAction* join = m_tabMenu->addAction(QStringLiteral("Join"));
+        QAction* join = m_tabMenu->addAction(this->caption("ListPopup", 1, "Join"));
         join->setObjectName(QStringLiteral("Join2"));
         connect(join, &QAction::triggered, this, [this, page] { joinSelectedChannel(page); });
-        QAction* names = m_tabMenu->addAction(QStringLiteral("Names"));
+        QAction* names = m_tabMenu->addAction(this->caption("ListPopup", 2, "Names"));
         names->setObjectName(QStringLiteral("Names2"));
         connect(names, &QAction::triggered, this, [this, page] { namesOfSelectedChannel(page); });
         m_tabMenu->addSeparator();
-        QMenu* sort = m_tabMenu->addMenu(QStringLiteral("Sort by"));
+        QMenu* sort = m_tabMenu->addMenu(this->caption("ListPopup", 3, "Sort by"));
         sort->setObjectName(QStringLiteral("Sortby1"));
         sort->setEnabled(state.channelListSortAndSave);
         ChannelListModel* model = m_client.channelList();
-        const std::pair<const char*, ChannelListModel::Column> columns[] = {
-            {"Name", ChannelListModel::ChannelColumn},
-            {"Users", ChannelListModel::UsersColumn},
-            {"Topic", ChannelListModel::TopicColumn},
+        const std::tuple<const char*, int, ChannelListModel::Column> columns[] = {
+            {"Name", 5, ChannelListModel::ChannelColumn},
+            {"Users", 6, ChannelListModel::UsersColumn},
+            {"Topic", 7, ChannelListModel::TopicColumn},
         };
-        for (const auto& [label, column] : columns) {
-            QAction* item = sort->addAction(QString::fromLatin1(label));
+        for (const auto& [label, key, column] : columns) {
+            QAction* item = sort->addAction(this->caption("ListPopup", key, label));
             item->setObjectName(QString::fromLatin1(label) + QStringLiteral("Sort"));
             item->setCheckable(true);
             item->setChecked(model->isSortMarked(column));
             connect(item, &QAction::triggered, model, [model, column] { model->chooseSort(column); });
         }
         m_tabMenu->addSeparator();
-        QAction* save = m_tabMenu->addAction(QStringLiteral("Save List..."));
+        QAction* save = m_tabMenu->addAction(this->caption("ListPopup", 4, "Save List..."));
         save->setObjectName(QStringLiteral("SaveList1"));
         save->setEnabled(state.channelListSortAndSave);
         connect(save, &QAction::triggered, this, &ConversationMenus::saveChannelList);
     }
     if (state.joinSubmenu) {
         m_tabMenu->addSeparator();
-        QMenu* join = m_tabMenu->addMenu(QStringLiteral("Join"));
+        QMenu* join = m_tabMenu->addMenu(this->caption("Hints", 24, "Join"));
         join->setObjectName(QStringLiteral("Join3"));
         for (const QByteArray& channel : m_client.settings().channels) {
             QAction* item = join->addAction(text(channel));
@@ -200,7 +206,7 @@ void ConversationMenus::showTabMenu(ConversationPage* page, const QPoint& global
         m_tabMenu->addSeparator();
         // F10 itself belongs to the window's own item; a second binding
         // would make the key ambiguous.
-        QAction* away = m_tabMenu->addAction(QStringLiteral("Away\tF10"));
+        QAction* away = m_tabMenu->addAction(this->caption("Hints", 27, "Away") + QStringLiteral("\tF10"));
         away->setObjectName(QStringLiteral("Away2"));
         connect(away, &QAction::triggered, this, &ConversationMenus::awayRequested);
     }
@@ -217,7 +223,7 @@ void ConversationMenus::showNickMenu(ConversationPage* page, const QPoint& globa
 }
 
 void ConversationMenus::showNickMenuFor(const QByteArray& nick, const QByteArray& channel, const QPoint& globalPos) {
-    const NickMenuState state = WindowMenus::nickMenu(nick, logExists(nick));
+    const NickMenuState state = WindowMenus::nickMenu(nick, logExists(nick), m_client.language().section("NamePopup"));
     if (!state.open || !commands().setPopupSubject(nick))
         return;
     clearMenu(m_nickMenu);
@@ -230,11 +236,13 @@ void ConversationMenus::showNickMenuFor(const QByteArray& nick, const QByteArray
     addNickItem(state.whowasCaption, NickItem::Whowas)->setObjectName(QStringLiteral("Whowas2"));
     if (state.queryAndControl) {
         m_nickMenu->addSeparator();
-        addNickItem("Query", NickItem::Query)->setObjectName(QStringLiteral("Query1"));
+        addNickItem(m_client.captions().caption("NamePopup", 21, "Query"), NickItem::Query)
+            ->setObjectName(QStringLiteral("Query1"));
         addControlAndCtcp(m_nickMenu, channel);
     }
     m_nickMenu->addSeparator();
-    addNickItem("DCC Send File", NickItem::DccSendFile)->setEnabled(false); // with file transfers
+    addNickItem(m_client.captions().caption("NamePopup", 18, "DCC Send File"), NickItem::DccSendFile)
+        ->setEnabled(false); // with file transfers
     if (state.log)
         addLog(m_nickMenu, state.logCaption, nick);
     m_nickMenu->popup(globalPos);
@@ -245,12 +253,12 @@ void ConversationMenus::showChannelMenu(const QByteArray& channel, const QPoint&
         return;
     clearMenu(m_channelMenu);
     using ChannelItem = MenuCommands::ChannelItem;
-    const std::pair<const char*, ChannelItem> items[] = {
-        {"Join", ChannelItem::Join}, {"Part", ChannelItem::Part},   {"Names", ChannelItem::Names},
-        {"Mode", ChannelItem::Mode}, {"Topic", ChannelItem::Topic},
+    const std::tuple<const char*, int, ChannelItem> items[] = {
+        {"Join", 1, ChannelItem::Join}, {"Part", 2, ChannelItem::Part},   {"Names", 3, ChannelItem::Names},
+        {"Mode", 4, ChannelItem::Mode}, {"Topic", 5, ChannelItem::Topic},
     };
-    for (const auto& [label, item] : items) {
-        QAction* action = m_channelMenu->addAction(QString::fromLatin1(label));
+    for (const auto& [label, key, item] : items) {
+        QAction* action = m_channelMenu->addAction(caption("ChannelPopup", key, label));
         const ChannelItem chosen = item;
         connect(action, &QAction::triggered, this, [this, chosen] { commands().runChannelItem(chosen); });
     }

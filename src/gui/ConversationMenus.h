@@ -44,6 +44,8 @@ signals:
 
 private:
     MenuCommands& commands() const;
+    // A caption as the chosen languages left it.
+    QString caption(const char* section, int key, const char* english) const;
     void addControlAndCtcp(QMenu* menu, const QByteArray& channel);
     void addLog(QMenu* menu, const QByteArray& caption, const QByteArray& name);
     bool logExists(const QByteArray& name) const;

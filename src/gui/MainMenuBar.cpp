@@ -32,7 +32,7 @@ MainMenuBar::MainMenuBar(Client& client, QMainWindow* window) : QObject(window),
     commands = new CommandsMenu(client, window->menuBar(), window);
     language = window->menuBar()->addMenu(QStringLiteral("&Language"));
     language->setObjectName(QStringLiteral("Language1"));
-    // Shown once a language file is found.
+    // Shown once a language file is found (LanguageMenu).
     language->menuAction()->setVisible(false);
     createHelp(window);
 }

@@ -13,8 +13,10 @@
 #include "FindDialog.h"
 #include "InputBoxDialog.h"
 #include "InputLine.h"
+#include "LanguageMenu.h"
 #include "MainMenuBar.h"
 #include "MainToolBar.h"
+#include "MainWindowCaptions.h"
 #include "MultiLineDialog.h"
 #include "MultiRowTabBar.h"
 #include "NickListView.h"
@@ -115,6 +117,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     m_menus = new ConversationMenus(m_client, this);
     connect(m_menus, &ConversationMenus::awayRequested, this, [this] { m_client.awayCommand(); });
     createStatusBar();
+    new LanguageMenu(m_client, m_bar->language);
+    new MainWindowCaptions(m_client, this, m_tray->menu());
 
     // Before the first window is filled: the pictures are made on the
     // background the input line shows.
@@ -647,14 +651,37 @@ void MainWindow::focusInputLine() {
 }
 
 void MainWindow::toggleMultipage() {
-    const auto answer =
-        QMessageBox::question(this, QStringLiteral("Quorvel"), QStringLiteral("Are you sure to change window mode?"),
-                              QMessageBox::Yes | QMessageBox::No);
-    Settings& s = m_client.settings();
-    if (answer == QMessageBox::Yes) {
-        m_windows.setMultipageMode(!s.tabbed);
+    // The check mark shows the mode in force until the user has answered.
+    m_bar->multipage->setChecked(m_client.settings().tabbed);
+    if (m_multipageQuestion) {
+        m_multipageQuestion->raise();
+        return;
     }
-    m_bar->multipage->setChecked(s.tabbed);
+    QMessageBox* question =
+        askYesNo(QStringLiteral("MultipageQuestion"),
+                 m_client.language().text("Main", 51, "Are you sure to change window mode?"), [this](bool yes) {
+                     Settings& s = m_client.settings();
+                     if (yes)
+                         m_windows.setMultipageMode(!s.tabbed);
+                     m_bar->multipage->setChecked(s.tabbed);
+                 });
+    m_multipageQuestion = question;
+}
+
+QMessageBox* MainWindow::askYesNo(const QString& objectName, const QByteArray& text,
+                                  std::function<void(bool yes)> answered) {
+    // Not modal and not waited for: lines keep arriving while it is open.
+    auto* question = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Cp1251::toUnicode(text),
+                                     QMessageBox::Yes | QMessageBox::No, this);
+    question->setObjectName(objectName);
+    question->setTextFormat(Qt::PlainText);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QMessageBox::finished, this, [question, answered = std::move(answered)](int result) {
+        const bool yes = result == QMessageBox::Yes || question->clickedButton() == question->button(QMessageBox::Yes);
+        answered(yes);
+    });
+    question->open();
+    return question;
 }
 
 void MainWindow::toggleWordWrap() {
@@ -858,10 +885,10 @@ void MainWindow::wakeUp() {
 
 void MainWindow::closeWithoutQuestions() {
     m_closeWithoutQuestions = true;
-    // Qt ignores close() while a close is being asked about; answer for the user.
+    // An open exit question is answered by this close.
     if (m_exitQuestion) {
-        m_exitQuestion->done(QMessageBox::Yes);
-        return;
+        m_exitQuestion->disconnect(this);
+        m_exitQuestion->close();
     }
     close();
 }
@@ -877,19 +904,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         minimizeAsClose();
         return;
     }
-    if (!m_closeWithoutQuestions && m_client.needsExitConfirmation()) {
-        auto* question = new QMessageBox(
-            QMessageBox::Question, QStringLiteral("Quorvel"),
-            QStringLiteral("You are now connected to a IRC server. The connection will be closed. Continue?"),
-            QMessageBox::Yes | QMessageBox::No, this);
-        question->setObjectName(QStringLiteral("ExitQuestion"));
-        m_exitQuestion = question;
-        const int answer = question->exec();
-        delete question;
-        if (answer != QMessageBox::Yes && !m_closeWithoutQuestions) {
-            event->ignore();
+    if (!m_closeWithoutQuestions && !m_exitAgreed && m_client.needsExitConfirmation()) {
+        event->ignore();
+        if (m_exitQuestion) {
+            m_exitQuestion->raise();
             return;
         }
+        m_exitQuestion = askYesNo(
+            QStringLiteral("ExitQuestion"),
+            m_client.language().text("Options", 34,
+                                     "You are now connected to a IRC server. The connection will be closed. Continue?"),
+            [this](bool yes) {
+                if (!yes && !m_closeWithoutQuestions)
+                    return;
+                m_exitAgreed = true;
+                // After the question has gone: closing from inside its own
+                // signal would delete the window under it.
+                QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            });
+        return;
     }
     runCloseSequence();
     event->accept();

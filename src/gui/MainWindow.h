@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 class Client;
 class AboutDialog;
@@ -118,6 +119,8 @@ private:
     void quoteIntoInput(const QByteArray& name);
     void focusInputLine();
     void toggleMultipage();
+    // A Yes/No question of the program's that nothing waits for.
+    QMessageBox* askYesNo(const QString& objectName, const QByteArray& text, std::function<void(bool yes)> answered);
     void toggleWordWrap();
     void clearScreen();
     void toggleAutoscroll();
@@ -177,9 +180,11 @@ private:
     bool m_minimizeFromClose = false;
     // The exit question while it is open: a termination signal answers it.
     QPointer<QMessageBox> m_exitQuestion;
+    QPointer<QMessageBox> m_multipageQuestion;
     bool m_followingRegistry = false;
     bool m_busyCursor = false;
     bool m_startupPending = true;
     bool m_closeWithoutQuestions = false;
+    bool m_exitAgreed = false;
     bool m_closed = false;
 };

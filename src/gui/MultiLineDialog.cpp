@@ -23,8 +23,11 @@
 
 MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines, QWidget* parent)
     : QDialog(parent), m_client(client) {
+    const auto text = [&client](int key, const char* english) {
+        return Cp1251::toUnicode(client.language().text("Multiline", key, english));
+    };
     setObjectName(QStringLiteral("MultiLineText"));
-    setWindowTitle(QStringLiteral("Multiline text"));
+    setWindowTitle(text(1, "Multiline text"));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,23 +56,26 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
     m_speed->setRange(0, MultiLineSender::kMaxSpeed);
     m_speed->setValue(MultiLineSender::kDefaultSpeed);
     m_status = new QLabel(this);
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setObjectName(QStringLiteral("Label1"));
     m_commands = new QLabel(this);
     m_commands->setObjectName(QStringLiteral("CommandWarning"));
     m_commands->setStyleSheet(QStringLiteral("color: #b00000"));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* sendButton = buttons->addButton(QStringLiteral("Send"), QDialogButtonBox::AcceptRole);
+    QPushButton* sendButton = buttons->addButton(text(2, "Send"), QDialogButtonBox::AcceptRole);
     sendButton->setObjectName(QStringLiteral("Button1"));
     sendButton->setDefault(true);
-    QPushButton* cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancelButton = buttons->addButton(text(3, "Cancel"), QDialogButtonBox::RejectRole);
     cancelButton->setObjectName(QStringLiteral("Button2"));
     connect(sendButton, &QPushButton::clicked, this, &MultiLineDialog::send);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::close);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(m_target, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Speed"), this));
+    auto* speedLabel = new QLabel(text(4, "Speed"), this);
+    speedLabel->setTextFormat(Qt::PlainText);
+    controls->addWidget(speedLabel);
     controls->addWidget(m_speed, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_editor, 1);
@@ -82,22 +88,22 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
-    menu->addAction(QStringLiteral("Cut Left"), this,
+    menu->addAction(text(6, "Cut Left"), this,
                     [this] { applyTool([](MultiLineSender& s, int column) { s.cutLeft(column); }); });
-    menu->addAction(QStringLiteral("Cut Right"), this,
+    menu->addAction(text(7, "Cut Right"), this,
                     [this] { applyTool([](MultiLineSender& s, int column) { s.cutRight(column); }); });
-    menu->addAction(QStringLiteral("Trim Right"), this, [this] {
+    menu->addAction(text(8, "Trim Right"), this, [this] {
         const Settings& s = m_client.settings();
         const QByteArray prefix = InputText::lineColourPrefix(s.foreColor, s.backColor);
         applyTool([prefix](MultiLineSender& sender, int column) { sender.trimRight(column, prefix); });
     });
-    menu->addAction(QStringLiteral("Undo"), this, [this] {
+    menu->addAction(text(9, "Undo"), this, [this] {
         m_sender->undo();
         showLines(m_sender->lines());
     });
-    menu->addAction(QStringLiteral("Put into brackets"), this,
+    menu->addAction(text(10, "Put into brackets"), this,
                     [this] { applyTool([](MultiLineSender& s, int) { s.putIntoBrackets(); }); });
-    m_noColours = menu->addAction(QStringLiteral("Disable colors"));
+    m_noColours = menu->addAction(text(11, "Disable colors"));
     m_noColours->setCheckable(true);
     connect(m_editor, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(m_editor->mapToGlobal(at)); });
@@ -138,7 +144,8 @@ void MultiLineDialog::showLines(const QList<QByteArray>& lines) {
 
 void MultiLineDialog::editorChanged() {
     m_sender->setLines(editorLines());
-    m_status->setText(Cp1251::toUnicode(m_sender->statusText()));
+    m_status->setText(Cp1251::toUnicode(
+        m_sender->statusText(m_client.language().text("Multiline", 5, MultiLineSender::kStatusFormat))));
     // Lines that would run as commands stand out, with a word about them.
     QList<QTextEdit::ExtraSelection> marks;
     const QList<int> commands = m_sender->commandLines();

@@ -14,14 +14,18 @@ TrayIcon::TrayIcon(const QIcon& icon, QObject* parent) : QObject(parent), m_icon
     m_menu = new QMenu();
     m_menu->setObjectName(QStringLiteral("PopupMenu4"));
     m_open = m_menu->addAction(QStringLiteral("Open Quorvel"));
+    m_open->setObjectName(QStringLiteral("Open1"));
     QFont bold = m_open->font();
     bold.setBold(true);
     m_open->setFont(bold);
     QAction* web = m_menu->addAction(QStringLiteral("Quorvel in WWW"));
+    web->setObjectName(QStringLiteral("WWW1"));
     m_menu->addSeparator();
     m_about = m_menu->addAction(QStringLiteral("About..."));
+    m_about->setObjectName(QStringLiteral("About2"));
     m_menu->addSeparator();
     m_exit = m_menu->addAction(QStringLiteral("Exit"));
+    m_exit->setObjectName(QStringLiteral("Exit2"));
     connect(m_open, &QAction::triggered, this, &TrayIcon::restoreRequested);
     connect(web, &QAction::triggered, this, &TrayIcon::webRequested);
     connect(m_about, &QAction::triggered, this, &TrayIcon::aboutRequested);

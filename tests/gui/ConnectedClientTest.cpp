@@ -88,13 +88,11 @@ TEST_F(ConnectedClientTest, ClosingWhileConnectedSaysGoodbyeAndSaves) {
 
 TEST_F(ConnectedClientTest, TerminationSignalAnswersAnOpenExitQuestion) {
     ASSERT_TRUE(waitFor([this] { return serverText().contains(QStringLiteral("Welcome")); }, 15000));
-    bool questionWasOpen = false;
-    QTimer::singleShot(300, m_window.get(), [this, &questionWasOpen] {
-        questionWasOpen = m_window->findChild<QMessageBox*>(QStringLiteral("ExitQuestion")) != nullptr;
-        m_window->closeWithoutQuestions();
-    });
     m_window->close();
-    EXPECT_TRUE(questionWasOpen);
+    // The question waits for an answer without stopping the window.
+    ASSERT_NE(m_window->findChild<QMessageBox*>(QStringLiteral("ExitQuestion")), nullptr);
+    EXPECT_TRUE(m_window->isVisible());
+    m_window->closeWithoutQuestions();
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_FALSE(m_client.connection()->isConnected());
 }

@@ -26,6 +26,8 @@
 #include "texttools/WireCharset.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QSslSocket>
 
@@ -122,6 +124,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
     SettingsEnvironment environment;
     environment.programFolder = programFolder;
     m_settings = SettingsStore::load(m_settingsFile, environment);
+    m_executableFolder = QFileInfo(executablePath).absolutePath();
 
     m_logs = std::make_unique<LogRegistry>(m_settings, programFolder);
     m_output = std::make_unique<OutputPipeline>(m_settings, *m_windows, *m_logs);
@@ -217,6 +220,54 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
                               },
                               this);
     m_plugins->rescan();
+    discoverLanguages();
+    chooseLanguageAtStart(QLocale::system().language() == QLocale::Russian);
+}
+
+void Client::discoverLanguages() {
+    // The user's own files beside the settings first, then the ones that
+    // came with the program.
+    QStringList folders{m_programFolder};
+    if (!m_executableFolder.isEmpty() && QDir(m_executableFolder) != QDir(m_programFolder))
+        folders.append(m_executableFolder);
+    m_languages.discover(folders);
+}
+
+void Client::chooseLanguageAtStart(bool russianSystem) {
+    const int index = m_languages.startChoice(m_settings.language, russianSystem);
+    // With no language in use the stored choice is left as it is in the file.
+    if (index < 0 || !selectLanguage(index))
+        m_settings.language.clear();
+}
+
+bool Client::selectLanguage(int index) {
+    LanguageTexts texts;
+    if (!m_languages.select(index, texts))
+        return false;
+    m_language = std::move(texts);
+    m_settings.language = m_languages.checkedCaption();
+    languageApplied();
+    return true;
+}
+
+void Client::setLanguageTexts(LanguageTexts texts) {
+    m_language = std::move(texts);
+    languageApplied();
+}
+
+void Client::languageApplied() {
+    IrcConnection::Texts texts;
+    // Status texts get one blank in front of the entry.
+    if (const auto entry = m_language.entry("Hints", 12))
+        texts.connecting = " " + *entry;
+    if (const auto entry = m_language.entry("Hints", 13))
+        texts.disconnected = " " + *entry;
+    texts.connectCaption = m_language.text("Main", 6, texts.connectCaption);
+    texts.disconnectCaption = m_language.text("Main", 7, texts.disconnectCaption);
+    texts.disconnectedNotice = m_language.text("Other", 3, texts.disconnectedNotice);
+    m_connection->setTexts(texts);
+    m_captions.apply(m_language, isConnectionActive());
+    emit languageChanged();
 }
 
 QByteArray Client::connectionStatus() const {

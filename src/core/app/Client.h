@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/IdleSource.h"
+#include "config/LanguageCaptions.h"
+#include "config/LanguageCatalog.h"
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "dcc/DccHost.h"
@@ -71,8 +73,20 @@ public:
     // The audio output; none plays nothing. Must outlive its use or be unset.
     void setSoundPlayer(SoundPlayer* player);
     EventState& eventState() { return m_eventState; }
-    LanguageTexts& language() { return m_language; }
     const LanguageTexts& language() const { return m_language; }
+    // The language files found at start and the one in use.
+    const LanguageCatalog& languages() const { return m_languages; }
+    // The main window's captions as the chosen languages left them.
+    const LanguageCaptions& captions() const { return m_captions; }
+    // Loads language item `index`; false (and nothing changed) when the file
+    // does not count as loaded.
+    bool selectLanguage(int index);
+    // The start's choice from `Language` and the system's language.
+    void chooseLanguageAtStart(bool russianSystem);
+    // Finds the language files beside the program.
+    void discoverLanguages();
+    // Texts for tests and tools that bring their own.
+    void setLanguageTexts(LanguageTexts texts);
     MessageHandler* handler() const { return m_handler.get(); }
     CommandInterpreter* interpreter() const { return m_interpreter.get(); }
     // The plug-ins of the plug-in folder.
@@ -127,6 +141,10 @@ public:
 
     static QString versionText() { return QStringLiteral("Quorvel v4.05"); }
 
+signals:
+    // A language was loaded: captions and texts follow it.
+    void languageChanged();
+
 private:
     void sendLine(const QByteArray& line);
     void printServerMessage(const QByteArray& text, bool failure);
@@ -134,6 +152,7 @@ private:
     void quitWith(const QByteArray& line);
     void startOnConnectActions();
     QByteArray connectionStatus() const;
+    void languageApplied();
 
     Settings m_settings;
     int m_droppedCommands = 0;
@@ -146,6 +165,9 @@ private:
     PluginManager* m_plugins = nullptr;
     EventState m_eventState;
     LanguageTexts m_language;
+    LanguageCatalog m_languages;
+    LanguageCaptions m_captions;
+    QString m_executableFolder;
     DccHost m_noDcc;
     NoIdleSource m_noIdle;
     IdleSource* m_idleSource = &m_noIdle;

@@ -16,6 +16,8 @@ public:
     void clear() { m_sections.clear(); }
 
     int entryCount(const QByteArray& section) const;
+    // All entries of a section, key 1 first.
+    QList<QByteArray> section(const QByteArray& section) const { return m_sections.value(section); }
     // Entry `key` (counting from 1) when the section is long enough.
     std::optional<QByteArray> entry(const QByteArray& section, int key) const;
     // Entry `key` of the section, or `builtIn`.

@@ -1,5 +1,6 @@
 #include "dcc/DccMessage.h"
 
+#include "config/LanguageFormat.h"
 #include "text/Cp1251.h"
 
 namespace {
@@ -82,31 +83,5 @@ std::optional<DccReply> DccMessage::parseReply(const QByteArray& text, const QBy
 }
 
 QByteArray DccMessage::question(const QByteArray& format, const DccOffer& offer) {
-    return fill(format, {offer.nick, offer.fileName, QByteArray::number(offer.size / 1024)});
-}
-
-QByteArray DccMessage::fill(const QByteArray& format, const QList<QByteArray>& values) {
-    QByteArray out;
-    out.reserve(format.size() + 64);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const char c = format.at(i);
-        if (c == '%' && i + 1 < format.size()) {
-            const char conversion = format.at(i + 1);
-            if (conversion == 's') {
-                if (next < values.size())
-                    out += values.at(next);
-                ++next;
-                ++i;
-                continue;
-            }
-            if (conversion == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
+    return LanguageFormat::fill(format, {offer.nick, offer.fileName, QByteArray::number(offer.size / 1024)});
 }

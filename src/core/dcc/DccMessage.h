@@ -47,8 +47,4 @@ public:
     static QByteArray question(const QByteArray& format, const DccOffer& offer);
     static inline const QByteArray kQuestionFormat =
         "%s attempts to send you the file '%s' (%s KB). Would you accept this?";
-
-    // Fills the "%s" of `format` with `values` in order in one pass; "%%"
-    // stands for "%". Extra "%s" stay empty.
-    static QByteArray fill(const QByteArray& format, const QList<QByteArray>& values);
 };

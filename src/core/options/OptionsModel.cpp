@@ -1,5 +1,6 @@
 #include "OptionsModel.h"
 
+#include "config/LanguageFormat.h"
 #include "config/LanguageTexts.h"
 #include "config/SettingsStore.h"
 #include "options/RandomWords.h"
@@ -24,8 +25,8 @@ int positiveOr(const QByteArray& text, int fallback) {
     return ok && value > 0 ? value : fallback;
 }
 
-QByteArray withNumber(QByteArray format, const QByteArray& number) {
-    return format.replace("%s", number);
+QByteArray withNumber(const QByteArray& format, const QByteArray& number) {
+    return LanguageFormat::fill(format, {number});
 }
 
 } // namespace
@@ -225,7 +226,7 @@ QByteArray OptionsModel::soundFile(int event) const {
 
 QByteArray OptionsModel::soundCaption(int event) const {
     const QByteArray file = soundFile(event);
-    return file.isEmpty() ? QByteArray("No Sound") : shortenedPath(file);
+    return file.isEmpty() ? m_language.text("Options", 52, "No Sound") : shortenedPath(file);
 }
 
 void OptionsModel::setSoundFile(int event, const QByteArray& path) {

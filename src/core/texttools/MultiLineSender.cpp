@@ -1,6 +1,6 @@
 #include "texttools/MultiLineSender.h"
 
-#include "dcc/DccMessage.h"
+#include "config/LanguageFormat.h"
 #include "output/FormatParser.h"
 
 #include <QPointer>
@@ -31,7 +31,7 @@ QByteArray MultiLineSender::statusText(const QByteArray& format) const {
     qsizetype bytes = 0;
     for (const QByteArray& line : m_lines)
         bytes += line.size() + 2;
-    return DccMessage::fill(format, {QByteArray::number(m_lines.size()), QByteArray::number(bytes)});
+    return LanguageFormat::fill(format, {QByteArray::number(m_lines.size()), QByteArray::number(bytes)});
 }
 
 void MultiLineSender::cutLeft(int column) {

@@ -30,7 +30,7 @@ ColorsPage::ColorsPage(OptionsModel& model, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("TabSheet5"));
     auto* layout = new QVBoxLayout(this);
     m_group = OptionsWidgets::group(this, "GroupBox8", "Colors");
-    m_groupCaption = Cp1251::fromUnicode(m_group->title());
+    rememberGroupCaption();
     auto* groupLayout = new QGridLayout(m_group);
 
     m_sample = new QTextEdit(m_group);
@@ -190,4 +190,8 @@ bool ColorsPage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ColorsPage::rememberGroupCaption() {
+    m_groupCaption = Cp1251::fromUnicode(m_group->title());
 }

@@ -16,6 +16,8 @@ class QTextEdit;
 class ColorsPage : public QWidget {
     Q_OBJECT
 public:
+    // The group's caption the colour editor builds on, once the language has set it.
+    void rememberGroupCaption();
     ColorsPage(OptionsModel& model, QWidget* parent = nullptr);
 
     // The page came into view.

@@ -4,6 +4,7 @@
 #include "ColorsPage.h"
 #include "ConnectPage.h"
 #include "IrcPage.h"
+#include "OptionsCaptions.h"
 #include "OptionsWidgets.h"
 #include "OtherPage.h"
 #include "PerformPage.h"
@@ -111,6 +112,11 @@ OptionsDialog::OptionsDialog(Client& client, int startPage, AutostartEntry autos
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     layout->addLayout(buttons);
+
+    if (client.language().entryCount("Options") > 0)
+        OptionsCaptions::apply(this, m_pages, client.language());
+    // The colour editor names its choice after the caption as it now stands.
+    m_colors->rememberGroupCaption();
 }
 
 OptionsDialog::~OptionsDialog() {

@@ -100,7 +100,7 @@ void SoundsPage::refreshFileButton() {
     const int event = m_events->currentRow();
     const QByteArray file = m_model.soundFile(event);
     m_file->setText(Cp1251::toUnicode(m_model.soundCaption(event)));
-    m_file->setToolTip(file.isEmpty() ? QStringLiteral("No Sound") : Cp1251::toUnicode(file));
+    m_file->setToolTip(Cp1251::toUnicode(file.isEmpty() ? m_model.soundCaption(event) : file));
 }
 
 void SoundsPage::fileButtonClicked() {

@@ -11,7 +11,6 @@ TEST(DccMessage, QuestionIsFilledInOnePass) {
     offer.size = 2047;
     EXPECT_EQ(DccMessage::question(DccMessage::kQuestionFormat, offer),
               "%s%1 attempts to send you the file '100%s.txt' (1 KB). Would you accept this?");
-    EXPECT_EQ(DccMessage::fill("%s and %s, 100%%, %d, %", {"a"}), "a and , 100%, %d, %");
 }
 
 TEST(DccMessage, OfferAddressKeepsItsBitPattern) {

@@ -1,0 +1,37 @@
+#include "LanguageMenu.h"
+
+#include "app/Client.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+LanguageMenu::LanguageMenu(Client& client, QMenu* menu)
+    : QObject(menu), m_client(client), m_menu(menu), m_group(new QActionGroup(this)) {
+    m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const QList<LanguageCatalog::Item>& items = m_client.languages().items();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        // "&" in a file name is a letter, not a shortcut mark.
+        QString caption = items[i].caption;
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* action = m_menu->addAction(caption);
+        action->setObjectName(QStringLiteral("Language_%1").arg(items[i].caption));
+        action->setCheckable(true);
+        m_group->addAction(action);
+        const int index = int(i);
+        connect(action, &QAction::triggered, this, [this, index] { choose(index); });
+    }
+    m_menu->menuAction()->setVisible(!items.isEmpty());
+    showChecked();
+}
+
+void LanguageMenu::choose(int index) {
+    m_client.selectLanguage(index);
+    showChecked();
+}
+
+void LanguageMenu::showChecked() {
+    const int checked = m_client.languages().checked();
+    const QList<QAction*> actions = m_group->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        actions[i]->setChecked(i == checked);
+}
