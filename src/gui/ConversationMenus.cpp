@@ -257,8 +257,13 @@ void ConversationMenus::showChannelMenu(const QByteArray& channel, const QPoint&
         {"Join", 1, ChannelItem::Join}, {"Part", 2, ChannelItem::Part},   {"Names", 3, ChannelItem::Names},
         {"Mode", 4, ChannelItem::Mode}, {"Topic", 5, ChannelItem::Topic},
     };
+    // Each item names the channel; the words are the language's only when
+    // it has all five.
+    const LanguageTexts& language = m_client.language();
+    const bool translated = language.entryCount("ChannelPopup") >= 5;
     for (const auto& [label, key, item] : items) {
-        QAction* action = m_channelMenu->addAction(caption("ChannelPopup", key, label));
+        const QByteArray word = translated ? *language.entry("ChannelPopup", key) : QByteArray(label);
+        QAction* action = m_channelMenu->addAction(text(word + ' ' + channel).replace(u'&', QStringLiteral("&&")));
         const ChannelItem chosen = item;
         connect(action, &QAction::triggered, this, [this, chosen] { commands().runChannelItem(chosen); });
     }

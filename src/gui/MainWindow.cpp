@@ -317,6 +317,7 @@ void MainWindow::createStatusBar() {
     for (int i = 1; i < int(StatusPanels::kWidths.size()); ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setTextFormat(Qt::PlainText);
         panel->setFixedWidth(StatusPanels::kWidths[i]);
         const StatusPanels::Hint hint = StatusPanels::hint(i, false, false);
         panel->setToolTip(text(hint.text));
@@ -676,6 +677,9 @@ QMessageBox* MainWindow::askYesNo(const QString& objectName, const QByteArray& t
     question->setObjectName(objectName);
     question->setTextFormat(Qt::PlainText);
     question->setAttribute(Qt::WA_DeleteOnClose);
+    // With the window in the tray this box is the only one shown; its
+    // closing must not end the program before the answer is acted on.
+    question->setAttribute(Qt::WA_QuitOnClose, false);
     connect(question, &QMessageBox::finished, this, [question, answered = std::move(answered)](int result) {
         const bool yes = result == QMessageBox::Yes || question->clickedButton() == question->button(QMessageBox::Yes);
         answered(yes);

@@ -1,5 +1,6 @@
 #include "PluginsMenu.h"
 
+#include "PlainText.h"
 #include "plugins/PluginManager.h"
 
 #include <QMenu>
@@ -17,7 +18,10 @@ void PluginsMenu::rebuild() {
     for (size_t i = 0; i < entries.size(); ++i) {
         const PluginManager::Entry& entry = *entries[i];
         const int index = int(i);
-        QAction* action = m_menu->addAction(entry.caption);
+        // "&" in a file name is a letter, not a shortcut mark.
+        QString caption = entry.caption;
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* action = m_menu->addAction(caption);
         action->setObjectName(QStringLiteral("Plugin%1").arg(index + 1));
         action->setCheckable(true);
         action->setChecked(entry.checked);
@@ -25,16 +29,18 @@ void PluginsMenu::rebuild() {
             action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + index)));
         if (!entry.refusal.isEmpty()) {
             // Listed, so the user sees why nothing happens, but not offered.
-            action->setText(QStringLiteral("%1 (refused: %2)").arg(entry.caption, entry.refusal));
+            action->setText(QStringLiteral("%1 (refused: %2)").arg(caption, entry.refusal));
             action->setEnabled(false);
         } else if (!entry.loadError.isEmpty()) {
-            action->setToolTip(entry.loadError);
+            action->setToolTip(PlainText::toolTip(entry.loadError));
             action->setStatusTip(entry.loadError);
         }
         // The check mark is the manager's to set: undo Qt's own toggle.
-        connect(action, &QAction::triggered, this, [this, index, action] {
+        // By file name: the list may have changed since this menu was built.
+        const QString fileName = entry.fileName;
+        connect(action, &QAction::triggered, this, [this, fileName, action] {
             action->setChecked(!action->isChecked());
-            m_plugins.toggle(index);
+            m_plugins.toggle(m_plugins.indexOfFile(fileName));
         });
     }
     m_menu->setToolTipsVisible(true);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,19 @@ TEST_F(ConnectedClientTest, TerminationSignalAnswersAnOpenExitQuestion) {
     m_window->closeWithoutQuestions();
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_FALSE(m_client.connection()->isConnected());
+}
+
+TEST_F(ConnectedClientTest, YesToTheExitQuestionFromTheTrayRunsTheCloseSequence) {
+    ASSERT_TRUE(waitFor([this] { return serverText().contains(QStringLiteral("Welcome")); }, 15000));
+    m_window->hide();
+    m_window->close();
+    auto* question = m_window->findChild<QMessageBox*>(QStringLiteral("ExitQuestion"));
+    ASSERT_NE(question, nullptr);
+    // The only window on screen: its closing must not end the program first.
+    EXPECT_FALSE(question->testAttribute(Qt::WA_QuitOnClose));
+    question->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(waitFor([this] { return !m_client.connection()->isConnected(); }, 5000));
+    EXPECT_TRUE(m_dir->savedSettings().contains("FirstRun=0\r\n"));
 }
 
 // The colour the view draws the line holding `text` in (its first run).

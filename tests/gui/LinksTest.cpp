@@ -75,7 +75,7 @@ TEST_F(Links, BracketedNamesQuoteAddressOrOpenTheirMenus) {
     press(pointOf(0, QStringLiteral("[#other]")), Qt::RightButton);
     QMenu* channelMenu = m_window->menus()->channelMenu();
     ASSERT_TRUE(channelMenu->isVisible());
-    EXPECT_EQ(channelMenu->actions().first()->text(), QStringLiteral("Join"));
+    EXPECT_EQ(channelMenu->actions().first()->text(), QStringLiteral("Join #other"));
     channelMenu->hide();
 
     press(pointOf(0, QStringLiteral("<bob>")), Qt::RightButton);

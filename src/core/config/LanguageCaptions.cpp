@@ -17,10 +17,10 @@ QList<LanguageCaptions::Slot> LanguageCaptions::mainWindowOrder(bool connected) 
     addRange(order, "Main", 72, 79);
     addRange(order, "NamePopup", 1, 23);
     addRange(order, "ChannelPopup", 1, 5);
-    addRange(order, "ListPopup", 1, 7);
     addRange(order, "Hints", 1, 11);
     addRange(order, "Hints", 14, 24);
     order.append({"Hints", 27});
+    addRange(order, "ListPopup", 1, 7);
     return order;
 }
 

@@ -83,7 +83,7 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
 
     s.logPath = SettingsPaths::normaliseLogPath(v.logPath, client.programFolder());
     const QByteArray pluginPath = Cp1251::trimmed(v.pluginPath);
-    // A running plug-in keeps its folder; the new one is taken once none runs.
+    // While a plug-in runs the folder stays as it is and the typed one is dropped.
     const bool pluginFolderChanged = !Cp1251::equalsIgnoreCase(pluginPath, s.pluginPath);
     if (pluginFolderChanged && !client.plugins()->hasEnabledPlugin())
         s.pluginPath = SettingsPaths::normalisePluginPath(pluginPath, client.programFolder());

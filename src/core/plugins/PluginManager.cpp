@@ -170,6 +170,14 @@ void PluginManager::reportSwitch(int index, bool enabled) {
     m_services.report(text);
 }
 
+int PluginManager::indexOfFile(const QString& fileName) const {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i]->fileName == fileName)
+            return int(i);
+    }
+    return -1;
+}
+
 int PluginManager::indexOfCaption(const QByteArray& caption) const {
     const QByteArray wanted = Cp1251::upper(caption);
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -237,12 +245,16 @@ void PluginManager::unloadAll() {
 
 void PluginManager::rescan() {
     const QString folder = m_services.folder ? m_services.folder() : QString();
+    std::vector<std::unique_ptr<Entry>> previous = std::move(m_entries);
+    m_entries.clear();
     if (folder != m_folder) {
         m_folder = folder;
         watch(folder);
+        // Files of the same name in another folder are other files.
+        for (auto& old : previous)
+            unload(*old);
+        previous.clear();
     }
-    std::vector<std::unique_ptr<Entry>> previous = std::move(m_entries);
-    m_entries.clear();
     for (const PluginFolder::File& file : PluginFolder::scan(m_folder)) {
         std::unique_ptr<Entry> entry;
         for (auto& old : previous) {
@@ -257,10 +269,16 @@ void PluginManager::rescan() {
         }
         entry->caption = file.fileName.toLower();
         entry->refusal = file.refusal;
+        const bool refusedWhileOn = entry->library && !entry->refusal.isEmpty();
+        // A file that others can now write to is not trusted any longer.
+        if (refusedWhileOn)
+            unload(*entry);
         // A library without Answer shows unticked from now on; a click
         // unloads it.
         entry->checked = entry->library && entry->library->hasAnswer();
         m_entries.push_back(std::move(entry));
+        if (refusedWhileOn)
+            reportSwitch(int(m_entries.size()) - 1, false);
     }
     // A plug-in whose file has gone is unloaded before its entry goes.
     for (auto& old : previous) {

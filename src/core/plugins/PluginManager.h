@@ -82,6 +82,8 @@ public:
     void rescan();
     // A click on the menu item of entry `index`.
     void toggle(int index);
+    // -1 when the folder holds no such plug-in (any more).
+    int indexOfFile(const QString& fileName) const;
     // /PLUGIN: ".so" is added unless the name ends with it.
     void setEnabledByName(const QByteArray& name, bool enable);
     // Switches off every ticked plug-in (the Options dialog, before

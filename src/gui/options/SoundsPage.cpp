@@ -1,5 +1,7 @@
 #include "SoundsPage.h"
 
+#include "../PlainText.h"
+
 #include "OptionsWidgets.h"
 #include "notify/SoundEvent.h"
 #include "notify/SoundEvents.h"
@@ -100,7 +102,7 @@ void SoundsPage::refreshFileButton() {
     const int event = m_events->currentRow();
     const QByteArray file = m_model.soundFile(event);
     m_file->setText(Cp1251::toUnicode(m_model.soundCaption(event)));
-    m_file->setToolTip(Cp1251::toUnicode(file.isEmpty() ? m_model.soundCaption(event) : file));
+    m_file->setToolTip(PlainText::toolTip(Cp1251::toUnicode(file.isEmpty() ? m_model.soundCaption(event) : file)));
 }
 
 void SoundsPage::fileButtonClicked() {

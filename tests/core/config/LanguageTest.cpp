@@ -59,22 +59,18 @@ protected:
 
 TEST_F(LanguageFileTest, DamagedFilesLoadWithoutHarm) {
     const QByteArray huge(100000, 'x');
-    const LanguageTexts texts = LanguageFile::read(
-        put("damaged.lng", minimalFile("[ChannelPopup]\r\nCount=3\r\n1=Join\r\n3=Topic\r\n5=beyond the count\r\n"
-                                       "[ListPopup]\r\nCount=99999999\r\n1=a\r\n"
-                                       "[SendReceive]\r\nCount=-5\r\n1=a\r\n"
-                                       "[Hints]\r\nCount=2\r\n1=" +
-                                       huge + "\r\n")));
+    const LanguageTexts texts =
+        LanguageFile::read(put("damaged.lng", minimalFile("[ChannelPopup]\r\nCount=3\r\n1=" + huge +
+                                                          "\r\n3=Topic\r\n5=beyond the count\r\n"
+                                                          "[ListPopup]\r\nCount=99999999\r\n1=a\r\n"
+                                                          "[SendReceive]\r\nCount=-5\r\n1=a\r\n")));
     EXPECT_EQ(texts.entryCount("ChannelPopup"), 3);
+    EXPECT_EQ(texts.entry("ChannelPopup", 1)->size(), 2047) << "a huge value is cut";
     EXPECT_EQ(texts.entry("ChannelPopup", 2), LanguageFile::kMissing);
     EXPECT_EQ(texts.entry("ChannelPopup", 3), "Topic");
     EXPECT_EQ(texts.entryCount("ListPopup"), LanguageFile::kMaxCount);
     EXPECT_EQ(texts.entry("ListPopup", 2), LanguageFile::kMissing);
     EXPECT_EQ(texts.entryCount("SendReceive"), 0);
-    // The second [Hints] section is read as the settings file reads it; the
-    // huge value, wherever it lands, is cut.
-    for (int key = 1; key <= texts.entryCount("Hints"); ++key)
-        EXPECT_LE(texts.entry("Hints", key)->size(), 2047);
     EXPECT_TRUE(LanguageFile::countsAsLoaded(texts));
 }
 
@@ -164,6 +160,19 @@ TEST(LanguageCaptions, TheFirstCaptionBeyondItsSectionStopsTheRest) {
     captions.apply(shorter, false);
     EXPECT_EQ(captions.caption("Main", 1, "&File"), "&Fichier");
     EXPECT_EQ(captions.caption("Main", 2, "&View"), "&Ansicht");
+}
+
+TEST(LanguageCaptions, AFileWithoutTheOptionalListSectionStillSetsTheHints) {
+    LanguageTexts texts;
+    texts.setSection("Main", QList<QByteArray>(79, "m"));
+    texts.setSection("NamePopup", QList<QByteArray>(23, "n"));
+    texts.setSection("ChannelPopup", QList<QByteArray>(5, "c"));
+    texts.setSection("Hints", QList<QByteArray>(30, "h"));
+    LanguageCaptions captions;
+    captions.apply(texts, false);
+    EXPECT_EQ(captions.caption("Hints", 9, "Channels List"), "h");
+    EXPECT_EQ(captions.caption("Hints", 27, "Away"), "h");
+    EXPECT_EQ(captions.caption("ListPopup", 1, "Join"), "Join");
 }
 
 TEST(LanguageCaptions, OptionsOrderSkipsTheKeysThatAreNoCaptions) {

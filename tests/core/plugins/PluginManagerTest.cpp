@@ -236,6 +236,19 @@ TEST_F(PluginManagerTest, ARefusedFileIsNeverLoaded) {
     QFile::setPermissions(m_dir.filePath("late.so"), QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup);
     m_manager->toggle(indexOf("late.so"));
     EXPECT_TRUE(m_loader.loads.isEmpty());
+
+    // Made writable by others while it runs: the next scan switches it off.
+    put("trusted.so");
+    m_loader.add("trusted.so", echoAnswer);
+    m_manager->rescan();
+    m_manager->toggle(indexOf("trusted.so"));
+    ASSERT_TRUE(m_manager->isListening());
+    QFile::setPermissions(m_dir.filePath("trusted.so"), QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther);
+    m_manager->rescan();
+    EXPECT_FALSE(m_manager->isListening());
+    EXPECT_FALSE(isChecked("trusted.so"));
+    EXPECT_EQ(m_loader.unloads, QStringList{"trusted.so"});
+    EXPECT_EQ(m_reports.last(), "* Plugin 'trusted.so' is disabled");
 }
 
 TEST_F(PluginManagerTest, ARescanCarriesStateByNameAndUnloadsWhatHasGone) {
