@@ -65,8 +65,6 @@ CommandsMenu::CommandsMenu(Client& client, QMenuBar* bar, QWidget* dialogParent)
     m_dccSendFile = m_menu->addAction(QStringLiteral("DCC Send File"));
     m_dccSendFile->setObjectName(QStringLiteral("DCCSendFile1"));
     m_dccSendFile->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
-    // File transfers arrive with their own dialogs.
-    m_dccSendFile->setEnabled(false);
 
     m_pluginsSeparator = m_menu->addSeparator();
     m_plugins = m_menu->addMenu(QStringLiteral("Plugins"));

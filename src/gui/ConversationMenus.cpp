@@ -159,8 +159,7 @@ void ConversationMenus::showTabMenu(ConversationPage* page, const QPoint& global
         m_tabMenu->addSeparator();
         addControlAndCtcp(m_tabMenu, {});
         m_tabMenu->addSeparator();
-        addNickItem(m_client.captions().caption("NamePopup", 18, "DCC Send File"), NickItem::DccSendFile)
-            ->setEnabled(false); // with file transfers
+        addNickItem(m_client.captions().caption("NamePopup", 18, "DCC Send File"), NickItem::DccSendFile);
     }
     if (state.channelListItems) {
         m_tabMenu->addSeparator();
@@ -241,8 +240,7 @@ void ConversationMenus::showNickMenuFor(const QByteArray& nick, const QByteArray
         addControlAndCtcp(m_nickMenu, channel);
     }
     m_nickMenu->addSeparator();
-    addNickItem(m_client.captions().caption("NamePopup", 18, "DCC Send File"), NickItem::DccSendFile)
-        ->setEnabled(false); // with file transfers
+    addNickItem(m_client.captions().caption("NamePopup", 18, "DCC Send File"), NickItem::DccSendFile);
     if (state.log)
         addLog(m_nickMenu, state.logCaption, nick);
     m_nickMenu->popup(globalPos);

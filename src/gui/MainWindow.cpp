@@ -9,6 +9,7 @@
 #include "ConversationPage.h"
 #include "ConversationView.h"
 #include "CountdownOverlay.h"
+#include "DccWindows.h"
 #include "DesktopNotifier.h"
 #include "FindDialog.h"
 #include "InputBoxDialog.h"
@@ -118,6 +119,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     connect(m_menus, &ConversationMenus::awayRequested, this, [this] { m_client.awayCommand(); });
     createStatusBar();
     new LanguageMenu(m_client, m_bar->language);
+    m_dccWindows = new DccWindows(m_client, this, m_statusPanels[3]);
+    connect(m_commandsMenu->dccSendFile(), &QAction::triggered, m_dccWindows, &DccWindows::openSend);
     new MainWindowCaptions(m_client, this, m_tray->menu());
 
     // Before the first window is filled: the pictures are made on the
@@ -236,6 +239,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 openInputBox(panel);
                 return true;
             }
+        }
+        if (watched == m_statusPanels[3] && m_dccWindows) {
+            m_dccWindows->bringBack();
+            return true;
         }
     }
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {

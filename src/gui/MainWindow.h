@@ -19,6 +19,7 @@ class FindDialog;
 class CommandsMenu;
 class MainToolBar;
 class TrayIcon;
+class DccWindows;
 class MainMenuBar;
 class QToolBar;
 class QVBoxLayout;
@@ -69,6 +70,7 @@ public:
     MainMenuBar* menus2() const { return m_bar; }
     MainToolBar* toolBar() const { return m_toolBarWidget; }
     TrayIcon* tray() const { return m_tray; }
+    DccWindows* dccWindows() const { return m_dccWindows; }
     FindDialog* findDialog() const { return m_find; }
     // Hides the window in the tray (when the desktop has one) as the close
     // button and Esc do with XMinimize.
@@ -161,6 +163,7 @@ private:
     MainToolBar* m_toolBarWidget = nullptr;
     QVBoxLayout* m_layout = nullptr;
     TrayIcon* m_tray = nullptr;
+    DccWindows* m_dccWindows = nullptr;
     QPointer<AboutDialog> m_about;
     QPointer<OptionsDialog> m_options;
     SmileyPictures m_smileys;

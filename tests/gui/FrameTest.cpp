@@ -60,7 +60,7 @@ TEST_F(Frame, MenuItemsExistWithTheirKeys) {
         {"FindNext1", QKeySequence(Qt::Key_F3), true},
         {"Join1", QKeySequence(Qt::CTRL | Qt::Key_J), true},
         {"Quit1", QKeySequence(Qt::CTRL | Qt::Key_Q), true},
-        {"DCCSendFile1", QKeySequence(Qt::ALT | Qt::Key_D), false},
+        {"DCCSendFile1", QKeySequence(Qt::ALT | Qt::Key_D), true},
         {"ViewReadme1", {}, true},
         {"About1", QKeySequence(Qt::ALT | Qt::Key_F1), true},
         {"Away3", QKeySequence(Qt::Key_F10), true},

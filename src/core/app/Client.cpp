@@ -4,12 +4,14 @@
 #include "app/ProgramFolder.h"
 #include "config/SettingsPaths.h"
 #include "config/SettingsStore.h"
+#include "dcc/DccController.h"
 #include "input/CommandInterpreter.h"
 #include "input/MenuCommands.h"
 #include "input/OnConnectActions.h"
 #include "input/StartupQueue.h"
 #include "irc/AwayControl.h"
 #include "irc/ConnectionTimers.h"
+#include "irc/HostPort.h"
 #include "irc/IrcConnection.h"
 #include "irc/LineDispatch.h"
 #include "irc/MessageHandler.h"
@@ -23,11 +25,13 @@
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginManager.h"
+#include "text/Cp1251.h"
 #include "texttools/WireCharset.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QSslSocket>
 
@@ -194,9 +198,49 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         [this](const QByteArray& line) { m_interpreter->executeLine(line); },
         [this](const QByteArray& line) { sendLine(line); },
         [this](const QByteArray& line) { sendEncoded(line); },
-        {}, // file transfers are not built yet
+        [this](const QByteArray& nick) {
+            if (m_dcc)
+                m_dcc->openSend(nick);
+        },
     });
     m_windows->createServerWindow(m_settings.serverHost());
+
+    m_dcc = new DccController(m_settings,
+                              DccController::Services{
+                                  [this](const QByteArray& line) { sendLine(line); },
+                                  [this] { return m_connection->isConnected(); },
+                                  [this] { return m_connection->localAddress(); },
+                                  [this] { return m_connection->peerAddress(); },
+                                  [this] {
+                                      if (!m_settings.enableSocks)
+                                          return QNetworkProxy(QNetworkProxy::NoProxy);
+                                      QByteArray host;
+                                      quint16 port = 0;
+                                      if (!splitHostPort(ParseHostPort(m_settings.socksHost), &host, &port))
+                                          return QNetworkProxy(QNetworkProxy::NoProxy);
+                                      QNetworkProxy proxy(QNetworkProxy::Socks5Proxy, QString::fromLatin1(host), port);
+                                      if (m_settings.enableSocksAuth) {
+                                          proxy.setUser(Cp1251::toUnicode(m_settings.socksUser));
+                                          proxy.setPassword(Cp1251::toUnicode(m_settings.socksPass));
+                                      }
+                                      return proxy;
+                                  },
+                                  [this](bool open) {
+                                      // Keep-alive goes on while the question waits: every 30 s.
+                                      if (open) {
+                                          m_savedPing = {m_settings.pingServer, m_settings.pingTime};
+                                          m_settings.pingServer = true;
+                                          m_settings.pingTime = 30;
+                                      } else {
+                                          m_settings.pingServer = m_savedPing.first;
+                                          m_settings.pingTime = m_savedPing.second;
+                                      }
+                                      m_timers->applyPingTime();
+                                  },
+                                  [this] { return SettingsPaths::folderBelow(m_programFolder, m_settings.dccPath); },
+                              },
+                              this);
+    setDccHost(m_dcc);
 
     m_soundEvents = new SoundEvents(m_settings, m_sounds, m_programFolder, this);
     m_soundEvents->setFrame(SoundEvents::Frame{

@@ -20,6 +20,7 @@
 class AwayControl;
 class ChannelListModel;
 class ConnectionTimers;
+class DccController;
 class IdlePass;
 class MenuCommands;
 class SoundEvents;
@@ -109,6 +110,8 @@ public:
     void setShiftHeld(std::function<bool()> shiftHeld) { m_shiftHeld = std::move(shiftHeld); }
     // The transfer dialogs take DCC messages; none until set.
     void setDccHost(DccHost* host);
+    // File transfers; exists once load() has run.
+    DccController* dcc() const { return m_dcc; }
     IrcConnection* connection() const { return m_connection; }
     ConnectionTimers* timers() const { return m_timers; }
     AwayControl& away() { return *m_away; }
@@ -172,6 +175,8 @@ private:
     NoIdleSource m_noIdle;
     IdleSource* m_idleSource = &m_noIdle;
     DccHost* m_dccHost = &m_noDcc;
+    DccController* m_dcc = nullptr;
+    std::pair<bool, int> m_savedPing{true, 60};
     std::function<bool()> m_shiftHeld;
     WindowRegistry* m_windows = nullptr;
     IrcConnection* m_connection = nullptr;

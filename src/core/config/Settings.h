@@ -130,6 +130,15 @@ struct Settings {
     bool logServerWindow = false;
     bool separateLogs = true;
     QByteArray logPath = "Logs\\";
+    // Received files go here (below the program folder, like LogPath).
+    QByteArray dccPath = "Downloads\\";
+    // The ports offers listen on: "5000-5010", "5000" or empty for any.
+    QByteArray dccPorts;
+    // The address offers announce when the connection's own address is not
+    // the one others reach (behind NAT); empty: the connection's address.
+    QByteArray dccAddress;
+    // Automatic receiving asks about files larger than this many MiB; 0: no limit.
+    int dccAutoGetMaxMB = 0;
 
     // [IRC-Servers]
     int serverCount = 0; // as read (or 1 for the default entry); may differ from servers.size()

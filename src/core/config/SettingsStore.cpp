@@ -239,6 +239,10 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.pluginPath = SettingsPaths::normalisePluginPath(text("PluginPath", s.pluginPath), environment.programFolder);
 
     s.logPath = SettingsPaths::normaliseLogPath(text("LogPath", s.logPath), environment.programFolder);
+    s.dccPath = SettingsPaths::normaliseLogPath(text("DccPath", s.dccPath), environment.programFolder);
+    s.dccPorts = text("DccPorts", s.dccPorts);
+    s.dccAddress = text("DccAddress", s.dccAddress);
+    s.dccAutoGetMaxMB = std::max(0, number("DccAutoGetMaxMB", s.dccAutoGetMaxMB));
     s.progressColor = number("ProgressColor", s.progressColor);
     s.quoteMask = text("QuoteMask", s.quoteMask);
     s.socksHost = text("SocksHost", s.socksHost);
@@ -409,6 +413,10 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     text("SSLFingerprints", s.sslFingerprints);
     flag("FloodProtection", s.floodProtection);
     flag("NativePopups", s.nativePopups);
+    text("DccPath", s.dccPath);
+    text("DccPorts", s.dccPorts);
+    text("DccAddress", s.dccAddress);
+    number("DccAutoGetMaxMB", s.dccAutoGetMaxMB);
 
     for (qsizetype i = 0; i < s.colorSchemeList.size(); ++i) {
         const ColorScheme& scheme = s.colorSchemeList.at(i);

@@ -599,3 +599,15 @@ void IrcConnection::setBusy(bool busy) {
 void IrcConnection::printMessage(const QByteArray& message, MessageKind kind) {
     emit serverMessage("***" + message + "***", kind);
 }
+
+QHostAddress IrcConnection::localAddress() const {
+    return m_socket ? m_socket->localAddress() : QHostAddress();
+}
+
+QHostAddress IrcConnection::peerAddress() const {
+    // Through a proxy the socket's peer is the proxy; the IRC server is
+    // then known only by name, and counts as a public one.
+    if (!m_socket || m_settings.enableSocks)
+        return QHostAddress();
+    return m_socket->peerAddress();
+}

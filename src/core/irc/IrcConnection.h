@@ -8,6 +8,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QSslConfiguration>
@@ -97,6 +98,9 @@ public:
 
     void setLineHandler(LineReader::LineHandler handler) { m_reader.setLineHandler(std::move(handler)); }
     void setTexts(const Texts& texts) { m_texts = texts; }
+    // The two ends of the connection; null while there is none.
+    QHostAddress localAddress() const;
+    QHostAddress peerAddress() const;
     const Texts& texts() const { return m_texts; }
     // The TLS configuration every attempt starts from (trusted authorities,
     // protocols); peer verification is set by the settings.

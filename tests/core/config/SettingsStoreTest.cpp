@@ -212,6 +212,10 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndSavesEveryWrittenKey) {
         {"Main", "SSLFingerprints", ""},
         {"Main", "FloodProtection", "1"},
         {"Main", "NativePopups", "0"},
+        {"Main", "DccPath", "Downloads\\"},
+        {"Main", "DccPorts", ""},
+        {"Main", "DccAddress", ""},
+        {"Main", "DccAutoGetMaxMB", "0"},
     };
     EXPECT_EQ(entriesIn(all, "Main"), expectedMain);
 

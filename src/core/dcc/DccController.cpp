@@ -1,0 +1,238 @@
+#include "dcc/DccController.h"
+
+#include "config/FileNameSafe.h"
+#include "config/Settings.h"
+#include "dcc/DccAddress.h"
+#include "dcc/DccFileNames.h"
+#include "text/Cp1251.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+DccController::DccController(Settings& settings, Services services, QObject* parent)
+    : QObject(parent), m_settings(settings), m_services(std::move(services)) {}
+
+DccController::~DccController() = default;
+
+QHostAddress DccController::announceAddress() const {
+    const QHostAddress configured(QString::fromLatin1(m_settings.dccAddress.trimmed()));
+    if (!configured.isNull() && configured.protocol() == QAbstractSocket::IPv4Protocol)
+        return configured;
+    const QHostAddress local = m_services.localAddress ? m_services.localAddress() : QHostAddress();
+    bool ok = false;
+    const quint32 v4 = local.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4) : QHostAddress(QHostAddress::LocalHost);
+}
+
+// --- sending -----------------------------------------------------------------
+
+bool DccController::openSend(const QByteArray& nick) {
+    if (isTransferOpen()) {
+        // The open transfer's dialog comes back instead.
+        emit bringBackRequested();
+        return false;
+    }
+    if (!(m_services.isConnected && m_services.isConnected()))
+        return false;
+    m_send = std::make_unique<Send>();
+    m_send->nick = nick;
+    connect(&m_send->sender, &DccSender::receiverConnected, this, &DccController::transferChanged);
+    connect(&m_send->sender, &DccSender::finished, this, &DccController::transferChanged);
+    emit sendOpened(nick);
+    return true;
+}
+
+bool DccController::startSend(const QString& path, const QByteArray& nick, quint16 port, QString* error) {
+    if (!m_send)
+        return false;
+    const QByteArray target = Cp1251::trimmed(nick);
+    if (target.isEmpty() || path.isEmpty() || target.contains(' ') || target.contains(',')) {
+        if (error)
+            *error = QStringLiteral("A nick and a file are needed");
+        return false;
+    }
+    if (!m_send->sender.setFile(path, error))
+        return false;
+    m_send->sender.setStartPosition(0);
+    quint16 first = port;
+    quint16 last = port;
+    if (const auto range = DccAddress::portRange(m_settings.dccPorts)) {
+        first = range->first;
+        last = range->second;
+    }
+    const quint16 listening = m_send->sender.listen(QHostAddress::AnyIPv4, first, last);
+    if (listening == 0) {
+        if (error)
+            *error = QStringLiteral("No port to listen on");
+        return false;
+    }
+    m_send->path = path;
+    m_send->nick = target;
+    // One word without blanks: the name as the receiver will see it.
+    m_send->fileName = FileNameSafe(Cp1251::fromUnicode(QFileInfo(path).fileName())).replace(' ', '_');
+    const QHostAddress address = announceAddress();
+    const QByteArray size = QByteArray::number(m_send->sender.size());
+    const QByteArray portText = QByteArray::number(listening);
+    if (m_services.sendLine) {
+        m_services.sendLine("NOTICE " + target + " :DCC SEND FILE=" + m_send->fileName +
+                            " HOST=" + address.toString().toLatin1() + ":" + portText + " SIZE=" + size);
+        m_services.sendLine("PRIVMSG " + target +
+                            " :\x01"
+                            "DCC SEND " +
+                            m_send->fileName + " " + QByteArray::number(address.toIPv4Address()) + " " + portText +
+                            " " + size + "\x01");
+    }
+    m_send->offered = true;
+    emit transferChanged();
+    return true;
+}
+
+void DccController::resumeSend(const DccReply& reply) {
+    // Only the receiver we offered to, for our port, before the transfer
+    // has begun, and a position inside the file.
+    if (!m_send || !m_send->offered || !m_send->sender.isListening())
+        return;
+    if (!Cp1251::equalsIgnoreCase(reply.nick, m_send->nick) || reply.port != m_send->sender.port())
+        return;
+    if (reply.position < 0 || reply.position > m_send->sender.size())
+        return;
+    m_send->sender.setStartPosition(reply.position);
+    if (m_services.sendLine)
+        m_services.sendLine("PRIVMSG " + m_send->nick +
+                            " :\x01"
+                            "DCC ACCEPT " +
+                            reply.fileName + " " + QByteArray::number(reply.port) + " " +
+                            QByteArray::number(reply.position) + "\x01");
+    emit transferChanged();
+}
+
+void DccController::closeSend() {
+    m_send.reset();
+    emit transferChanged();
+}
+
+// --- receiving ---------------------------------------------------------------
+
+void DccController::offerReceived(const DccOffer& offer) {
+    // One question at a time, and it names the offer it asks about: a second
+    // offer meanwhile is not queued behind it.
+    if (m_question || isTransferOpen())
+        return;
+    if (DccFileNames::safeName(offer.fileName).isEmpty())
+        return;
+    if (m_settings.autoGet) {
+        const QHostAddress server = m_services.serverAddress ? m_services.serverAddress() : QHostAddress();
+        if (DccAddress::autoGetRefusal(offer, server, m_settings.dccAutoGetMaxMB).isEmpty()) {
+            startAutomaticReceive(offer);
+            return;
+        }
+    }
+    m_question = offer;
+    if (m_services.offerQuestionOpen)
+        m_services.offerQuestionOpen(true);
+    emit offerQuestionRequested(offer);
+}
+
+void DccController::answerOffer(bool accept) {
+    if (!m_question)
+        return;
+    const DccOffer offer = *m_question;
+    m_question.reset();
+    if (m_services.offerQuestionOpen)
+        m_services.offerQuestionOpen(false);
+    if (!accept || isTransferOpen() || !(m_services.isConnected && m_services.isConnected()))
+        return;
+    m_receive = std::make_unique<Receive>();
+    m_receive->offer = offer;
+    emit receiveOpened(false);
+}
+
+void DccController::startAutomaticReceive(const DccOffer& offer) {
+    if (!(m_services.isConnected && m_services.isConnected()))
+        return;
+    const QString folder = m_services.downloadFolder ? m_services.downloadFolder() : QString();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QString name = Cp1251::toUnicode(DccFileNames::safeName(offer.fileName));
+    m_receive = std::make_unique<Receive>();
+    m_receive->offer = offer;
+    // Bytes go into "name.part" and become "name" (or "name (1)", never
+    // over an existing file) once complete; a ".part" an earlier receive
+    // left is continued.
+    m_receive->target = QDir(folder).filePath(DccFileNames::partialName(name));
+    m_receive->finalTarget = QDir(folder).filePath(name);
+    emit receiveOpened(true);
+    const QFileInfo partial(m_receive->target);
+    QString error;
+    if (partial.isFile() && partial.size() > 0 && partial.size() < offer.size)
+        receiveTo(m_receive->target, true, &error);
+    else
+        receiveTo(m_receive->target, false, &error);
+}
+
+bool DccController::receiveTo(const QString& path, bool resume, QString* error) {
+    if (!m_receive)
+        return false;
+    m_receive->target = path;
+    if (!resume)
+        return startReceiving(0, error);
+    const qint64 have = QFileInfo(path).size();
+    m_receive->askedPosition = have;
+    // An automatic receive names the file as offered; a placed one by the
+    // name it has here.
+    const QByteArray name = m_receive->finalTarget.isEmpty() ? Cp1251::fromUnicode(QFileInfo(path).fileName())
+                                                             : DccFileNames::safeName(m_receive->offer.fileName);
+    if (m_services.sendLine)
+        m_services.sendLine("PRIVMSG " + m_receive->offer.nick +
+                            " :\x01"
+                            "DCC RESUME " +
+                            name + " " + QByteArray::number(m_receive->offer.port) + " " + QByteArray::number(have) +
+                            "\x01");
+    emit transferChanged();
+    return true;
+}
+
+void DccController::acceptReceive(const DccReply& reply) {
+    // Only the ACCEPT we wait for: the offer's nick and port, the position
+    // we asked for.
+    if (!m_receive || m_receive->askedPosition < 0)
+        return;
+    const DccOffer& offer = m_receive->offer;
+    if (!Cp1251::equalsIgnoreCase(reply.nick, offer.nick) || reply.port != offer.port ||
+        reply.position != m_receive->askedPosition)
+        return;
+    const qint64 position = m_receive->askedPosition;
+    m_receive->askedPosition = -1;
+    QString error;
+    startReceiving(position, &error);
+}
+
+bool DccController::startReceiving(qint64 position, QString* error) {
+    Receive& r = *m_receive;
+    r.askedPosition = -1;
+    if (!r.receiver.openTarget(r.target, r.offer.size, position, error))
+        return false;
+    connect(&r.receiver, &DccReceiver::senderConnected, this, &DccController::transferChanged, Qt::UniqueConnection);
+    connect(&r.receiver, &DccReceiver::finished, this, &DccController::receiveFinished, Qt::UniqueConnection);
+    r.receiver.start(QHostAddress(r.offer.ipv4()), r.offer.port,
+                     m_services.proxy ? m_services.proxy() : QNetworkProxy(QNetworkProxy::NoProxy));
+    emit transferChanged();
+    return true;
+}
+
+void DccController::receiveFinished(bool complete) {
+    if (m_receive && complete && !m_receive->finalTarget.isEmpty()) {
+        const QString folder = QFileInfo(m_receive->finalTarget).absolutePath();
+        const QString name = DccFileNames::freeName(folder, QFileInfo(m_receive->finalTarget).fileName());
+        const QString finalPath = QDir(folder).filePath(name);
+        if (QFile::rename(m_receive->target, finalPath))
+            m_receive->target = finalPath;
+    }
+    emit transferChanged();
+}
+
+void DccController::closeReceive() {
+    m_receive.reset();
+    emit transferChanged();
+}

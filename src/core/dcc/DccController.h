@@ -1,0 +1,118 @@
+#pragma once
+
+#include "dcc/DccHost.h"
+#include "dcc/DccMessage.h"
+#include "dcc/DccReceiver.h"
+#include "dcc/DccSender.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct Settings;
+
+// File transfers, one at a time: the send and the receive "dialogs" as the
+// program's state (the windows only show them), the offer question, and the
+// rules for what a stranger's DCC messages may make us do.
+class DccController : public QObject, public DccHost {
+    Q_OBJECT
+public:
+    struct Services {
+        std::function<void(const QByteArray& line)> sendLine; // unconverted
+        std::function<bool()> isConnected;
+        // The IRC connection's own address and the server's.
+        std::function<QHostAddress()> localAddress;
+        std::function<QHostAddress()> serverAddress;
+        // The proxy a receive goes through (none unless SOCKS5 is set).
+        std::function<QNetworkProxy()> proxy;
+        // While an offer is asked about, keep-alive must go on: set and put back.
+        std::function<void(bool questionOpen)> offerQuestionOpen;
+        // The resolved download folder.
+        std::function<QString()> downloadFolder;
+    };
+
+    // What the send dialog shows and does.
+    struct Send {
+        QString path;
+        QByteArray nick;
+        QByteArray fileName; // as announced
+        DccSender sender;
+        bool offered = false;
+    };
+    // What the receive dialog shows and does.
+    struct Receive {
+        DccOffer offer;
+        QString target;            // where the bytes go
+        QString finalTarget;       // where a complete file ends up (automatic receives)
+        qint64 askedPosition = -1; // a RESUME waits for its ACCEPT
+        DccReceiver receiver;
+    };
+
+    DccController(Settings& settings, Services services, QObject* parent = nullptr);
+    ~DccController() override;
+
+    // DccHost
+    bool isSendDialogOpen() const override { return bool(m_send); }
+    bool isReceiveDialogOpen() const override { return bool(m_receive); }
+    void resumeSend(const DccReply& reply) override;
+    void acceptReceive(const DccReply& reply) override;
+    void offerReceived(const DccOffer& offer) override;
+
+    bool isTransferOpen() const { return m_send || m_receive; }
+    bool isOfferQuestionOpen() const { return m_question.has_value(); }
+    const std::optional<DccOffer>& questionOffer() const { return m_question; }
+
+    // The send dialog: opened for `nick` unless a transfer is open or we are
+    // not connected.
+    bool openSend(const QByteArray& nick);
+    Send* send() const { return m_send.get(); }
+    // Offers the file and listens; false with `error` when it cannot.
+    bool startSend(const QString& path, const QByteArray& nick, quint16 port, QString* error);
+    void closeSend();
+
+    // The answer to the offer question.
+    void answerOffer(bool accept);
+    Receive* receive() const { return m_receive.get(); }
+    // A receive the user placed: a new file at `path`, or (resume) the rest
+    // of the partial file there, asked for with DCC RESUME.
+    bool receiveTo(const QString& path, bool resume, QString* error);
+    void closeReceive();
+
+    // The address our offers announce.
+    QHostAddress announceAddress() const;
+    // The last file and nick of the send dialog, for the next one (this run only).
+    const QString& lastPath() const { return m_lastPath; }
+    const QByteArray& lastNick() const { return m_lastNick; }
+    void remember(const QString& path, const QByteArray& nick) {
+        m_lastPath = path;
+        m_lastNick = nick;
+    }
+
+signals:
+    // Ask the user about this offer (a question nothing waits for).
+    void offerQuestionRequested(const DccOffer& offer);
+    // Show the receive dialog; `automatic`: the place is chosen already.
+    void receiveOpened(bool automatic);
+    void sendOpened(const QByteArray& nick);
+    // A transfer is open: its hidden dialog is wanted back.
+    void bringBackRequested();
+    // A transfer changed state (connected, complete, failed).
+    void transferChanged();
+
+private:
+    void startAutomaticReceive(const DccOffer& offer);
+    bool startReceiving(qint64 position, QString* error);
+    void receiveFinished(bool complete);
+
+    Settings& m_settings;
+    Services m_services;
+    std::unique_ptr<Send> m_send;
+    std::unique_ptr<Receive> m_receive;
+    std::optional<DccOffer> m_question;
+    QString m_lastPath;
+    QByteArray m_lastNick;
+};

@@ -1,0 +1,86 @@
+#include "DccWindows.h"
+
+#include "DccReceiveDialog.h"
+#include "DccSendDialog.h"
+#include "PlainText.h"
+#include "app/Client.h"
+#include "dcc/DccController.h"
+#include "dcc/DccMessage.h"
+#include "output/StatusPanels.h"
+#include "text/Cp1251.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+DccWindows::DccWindows(Client& client, QWidget* window, QLabel* statusPanel)
+    : QObject(window), m_client(client), m_window(window), m_panel(statusPanel) {
+    DccController* dcc = client.dcc();
+    connect(dcc, &DccController::offerQuestionRequested, this, &DccWindows::ask);
+    connect(dcc, &DccController::receiveOpened, this, [this](bool automatic) {
+        m_receive = new DccReceiveDialog(m_client, automatic, m_window);
+        m_receive->show();
+    });
+    connect(dcc, &DccController::sendOpened, this, [this](const QByteArray& nick) {
+        m_send = new DccSendDialog(m_client, nick, m_window);
+        m_send->show();
+        m_send->raise();
+    });
+    connect(dcc, &DccController::bringBackRequested, this, &DccWindows::bringBack);
+    m_refresh.setInterval(250);
+    connect(&m_refresh, &QTimer::timeout, this, &DccWindows::refreshPanel);
+    m_refresh.start();
+}
+
+void DccWindows::ask(const DccOffer& offer) {
+    const QByteArray text =
+        DccMessage::question(m_client.language().text("Main", 63, DccMessage::kQuestionFormat), offer);
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Cp1251::toUnicode(text),
+                                QMessageBox::Yes | QMessageBox::No, m_window);
+    box->setObjectName(QStringLiteral("DccOfferQuestion"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(box, &QMessageBox::finished, this,
+            [this, box] { m_client.dcc()->answerOffer(box->clickedButton() == box->button(QMessageBox::Yes)); });
+    m_question = box;
+    box->open();
+}
+
+void DccWindows::openSend() {
+    if ((m_send && !m_send->isVisible()) || (m_receive && !m_receive->isVisible())) {
+        bringBack();
+        return;
+    }
+    m_client.dcc()->openSend({});
+}
+
+void DccWindows::bringBack() {
+    for (QWidget* dialog : {static_cast<QWidget*>(m_send.data()), static_cast<QWidget*>(m_receive.data())}) {
+        if (dialog) {
+            dialog->show();
+            dialog->raise();
+        }
+    }
+}
+
+void DccWindows::refreshPanel() {
+    if (!m_panel)
+        return;
+    const DccController* dcc = m_client.dcc();
+    const bool sending = dcc->send() && dcc->send()->sender.state() == DccSender::State::Sending;
+    const bool receiving = dcc->receive() && dcc->receive()->receiver.state() == DccReceiver::State::Receiving;
+    QString text;
+    if (sending && dcc->send()->sender.size() > 0)
+        text = QStringLiteral(" \u2191 %1%").arg(dcc->send()->sender.position() * 100 / dcc->send()->sender.size());
+    else if (receiving && dcc->receive()->offer.size > 0)
+        text =
+            QStringLiteral(" \u2193 %1%").arg(dcc->receive()->receiver.position() * 100 / dcc->receive()->offer.size);
+    if (m_panel->text() != text)
+        m_panel->setText(text);
+    const StatusPanels::Hint hint = StatusPanels::hint(3, sending, receiving);
+    const QString tip =
+        PlainText::toolTip(Cp1251::toUnicode(m_client.language().text("Hints", hint.languageKey, hint.text)));
+    if (m_panel->toolTip() != tip)
+        m_panel->setToolTip(tip);
+}

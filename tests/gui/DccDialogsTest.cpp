@@ -1,0 +1,145 @@
+// File transfers as the user meets them, against another client on a real
+// IRC server: the Send File dialog, the offer question, the save place, the
+// question about a partial file, and the status bar.
+#include "ClientFolder.h"
+#include "DccReceiveDialog.h"
+#include "DccSendDialog.h"
+#include "DccWindows.h"
+#include "MainWindow.h"
+#include "NgircdFixture.h"
+#include "WaitFor.h"
+#include "app/Client.h"
+#include "config/Settings.h"
+#include "dcc/DccController.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+QByteArray pattern(qint64 size) {
+    QByteArray bytes(size, '\0');
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 5 + i / 333) & 0xFF);
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class DccDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.start({})) << m_server.errorText().toStdString();
+        const QByteArray server =
+            "[IRC-Servers]\r\nServerCount=1\r\nServer1=127.0.0.1:" + QByteArray::number(m_server.port()) + "\r\n";
+        m_dir = std::make_unique<ClientFolder>("[Main]\r\nNickname=tester\r\nDefaultPort=0\r\n" + server);
+        m_peerDir = std::make_unique<ClientFolder>("[Main]\r\nNickname=peer\r\n" + server);
+        ASSERT_TRUE(m_dir->isValid() && m_peerDir->isValid());
+        m_dir->load(m_client);
+        m_peerDir->load(m_peer);
+        m_window = std::make_unique<MainWindow>(m_client);
+        m_window->show();
+        for (Client* client : {&m_client, &m_peer}) {
+            client->connectCommand();
+            ASSERT_TRUE(waitFor([client] { return client->eventState().registered; }, kTimeoutMs));
+        }
+        m_content = pattern(2 * 1024 * 1024 + 5);
+    }
+
+    NgircdFixture m_server;
+    std::unique_ptr<ClientFolder> m_dir;
+    std::unique_ptr<ClientFolder> m_peerDir;
+    Client m_client;
+    Client m_peer;
+    std::unique_ptr<MainWindow> m_window;
+    QByteArray m_content;
+};
+
+TEST_F(DccDialogsTest, SendFileOffersSendsAndRemembersItsPort) {
+    const QString source = m_dir->path() + "/notes.txt";
+    ASSERT_TRUE(writeFile(source, m_content));
+    m_peer.settings().autoGet = true;
+
+    m_window->findChild<QAction*>(QStringLiteral("DCCSendFile1"))->trigger();
+    DccSendDialog* dialog = m_window->dccWindows()->sendDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->setFile(source);
+    dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("peer"));
+    dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    EXPECT_FALSE(dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->isEnabled()) << "fixed while offered";
+
+    // The close box does not end an offer nobody has taken yet.
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+
+    const QString arrived = QDir(m_peerDir->path()).filePath("Downloads/notes.txt");
+    ASSERT_TRUE(waitFor([&] { return readFile(arrived) == m_content; }, kTimeoutMs));
+    auto* status = dialog->findChild<QLabel*>(QStringLiteral("Status1"));
+    ASSERT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Transfer complete"); }, kTimeoutMs))
+        << status->text().toStdString();
+    EXPECT_EQ(dialog->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 100);
+
+    dialog->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("4321"));
+    QPointer<DccSendDialog> guard(dialog);
+    dialog->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    EXPECT_TRUE(waitFor([&] { return !guard || !guard->isVisible(); }, 2000));
+    EXPECT_FALSE(m_client.dcc()->isSendDialogOpen());
+    EXPECT_EQ(m_client.settings().defaultPort, 4321);
+}
+
+TEST_F(DccDialogsTest, AnOfferIsAskedAboutPlacedAndAPartialFileResumed) {
+    const QString source = m_peerDir->path() + "/song.ogg";
+    ASSERT_TRUE(writeFile(source, m_content));
+    const QString target = m_dir->path() + "/mine.ogg";
+    ASSERT_TRUE(writeFile(target, m_content.left(700000)));
+
+    ASSERT_TRUE(m_peer.dcc()->openSend("tester"));
+    QString error;
+    ASSERT_TRUE(m_peer.dcc()->startSend(source, "tester", 0, &error)) << error.toStdString();
+
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = m_window->dccWindows()->offerQuestion()) != nullptr; }, kTimeoutMs));
+    EXPECT_EQ(question->text(), QStringLiteral("peer attempts to send you the file 'song.ogg' (2048 KB). Would you "
+                                               "accept this?"));
+    question->button(QMessageBox::Yes)->click();
+
+    DccReceiveDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = m_window->dccWindows()->receiveDialog()) != nullptr; }, 2000));
+    auto* chooser = dialog->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+    ASSERT_NE(chooser, nullptr);
+    chooser->selectFile(target);
+    QMetaObject::invokeMethod(chooser, "accept");
+
+    // The file there is shorter than the offer: resume it.
+    QMessageBox* existing = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (existing = dialog->findChild<QMessageBox*>(QStringLiteral("ExistingFileQuestion"))) != nullptr; },
+        2000));
+    existing->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(waitFor([&] { return readFile(target) == m_content; }, kTimeoutMs));
+    EXPECT_EQ(m_peer.dcc()->send()->sender.startPosition(), 700000);
+    auto* status = dialog->findChild<QLabel*>(QStringLiteral("Status1"));
+    EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Transfer complete"); }, kTimeoutMs));
+}
+
+} // namespace
