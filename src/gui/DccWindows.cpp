@@ -13,8 +13,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-DccWindows::DccWindows(Client& client, QWidget* window, QLabel* statusPanel)
-    : QObject(window), m_client(client), m_window(window), m_panel(statusPanel) {
+DccWindows::DccWindows(Client& client, QWidget* window, QLabel* statusPanel, std::function<void()> restoreWindow)
+    : QObject(window), m_client(client), m_window(window), m_panel(statusPanel),
+      m_restoreWindow(std::move(restoreWindow)) {
     DccController* dcc = client.dcc();
     connect(dcc, &DccController::offerQuestionRequested, this, &DccWindows::ask);
     connect(dcc, &DccController::receiveOpened, this, [this](bool automatic) {
@@ -33,6 +34,9 @@ DccWindows::DccWindows(Client& client, QWidget* window, QLabel* statusPanel)
 }
 
 void DccWindows::ask(const DccOffer& offer) {
+    // A question in the tray would go unseen.
+    if (m_restoreWindow)
+        m_restoreWindow();
     const QByteArray text =
         DccMessage::question(m_client.language().text("Main", 63, DccMessage::kQuestionFormat), offer);
     auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Cp1251::toUnicode(text),

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class Client;
 class QLabel;
@@ -19,7 +20,8 @@ struct DccOffer;
 class DccWindows : public QObject {
     Q_OBJECT
 public:
-    DccWindows(Client& client, QWidget* window, QLabel* statusPanel);
+    // `restoreWindow` brings the main window back from the tray.
+    DccWindows(Client& client, QWidget* window, QLabel* statusPanel, std::function<void()> restoreWindow = {});
 
     // "DCC Send File" of the Commands menu: a hidden dialog comes back,
     // otherwise a new one opens (when connected and none is open).
@@ -41,4 +43,5 @@ private:
     QPointer<DccReceiveDialog> m_receive;
     QPointer<QMessageBox> m_question;
     QTimer m_refresh;
+    std::function<void()> m_restoreWindow;
 };

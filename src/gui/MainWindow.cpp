@@ -119,7 +119,10 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     connect(m_menus, &ConversationMenus::awayRequested, this, [this] { m_client.awayCommand(); });
     createStatusBar();
     new LanguageMenu(m_client, m_bar->language);
-    m_dccWindows = new DccWindows(m_client, this, m_statusPanels[3]);
+    m_dccWindows = new DccWindows(m_client, this, m_statusPanels[3], [this] {
+        if (isMinimizedToTray())
+            restoreFromTray();
+    });
     connect(m_commandsMenu->dccSendFile(), &QAction::triggered, m_dccWindows, &DccWindows::openSend);
     new MainWindowCaptions(m_client, this, m_tray->menu());
 

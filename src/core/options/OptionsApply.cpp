@@ -82,6 +82,10 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
     s.quitMessage = v.quitMessage.isEmpty() ? Settings::defaultQuitMessage() : v.quitMessage;
 
     s.logPath = SettingsPaths::normaliseLogPath(v.logPath, client.programFolder());
+    s.dccPath = SettingsPaths::normaliseLogPath(v.dccPath, client.programFolder());
+    s.dccPorts = Cp1251::trimmed(v.dccPorts);
+    s.dccAddress = Cp1251::trimmed(v.dccAddress);
+    s.dccAutoGetMaxMB = std::max(0, v.dccAutoGetMaxMB);
     const QByteArray pluginPath = Cp1251::trimmed(v.pluginPath);
     // While a plug-in runs the folder stays as it is and the typed one is dropped.
     const bool pluginFolderChanged = !Cp1251::equalsIgnoreCase(pluginPath, s.pluginPath);

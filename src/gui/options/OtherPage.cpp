@@ -88,9 +88,27 @@ OtherPage::OtherPage(OptionsModel& model, QWidget* parent) : QWidget(parent) {
     connect(minutes, &QLineEdit::textChanged, this, refreshAway);
     refreshAway();
 
+    // Where received files go and how offers reach us.
+    QGroupBox* transfers = OptionsWidgets::group(this, "DccGroup", "File transfers");
+    auto* transfersLayout = new QGridLayout(transfers);
+    transfersLayout->addWidget(label(transfers, "DccPathLabel", "Download directory"), 0, 0);
+    transfersLayout->addWidget(OptionsWidgets::edit(transfers, "DccPathEdit", &v.dccPath, 0), 0, 1);
+    transfersLayout->addWidget(label(transfers, "DccPortsLabel", "Ports to offer on (e.g. 5000-5010)"), 1, 0);
+    transfersLayout->addWidget(OptionsWidgets::edit(transfers, "DccPortsEdit", &v.dccPorts, 11), 1, 1);
+    transfersLayout->addWidget(label(transfers, "DccAddressLabel", "Address to announce (behind NAT)"), 2, 0);
+    transfersLayout->addWidget(OptionsWidgets::edit(transfers, "DccAddressEdit", &v.dccAddress, 15), 2, 1);
+    transfersLayout->addWidget(label(transfers, "DccLimitLabel", "Ask about automatic files over (MB, 0: never)"), 3,
+                               0);
+    auto* limit = new QLineEdit(QString::number(v.dccAutoGetMaxMB), transfers);
+    limit->setObjectName(QStringLiteral("DccLimitEdit"));
+    limit->setValidator(new QIntValidator(0, 1000000, limit));
+    connect(limit, &QLineEdit::textChanged, this, [&v](const QString& text) { v.dccAutoGetMaxMB = text.toInt(); });
+    transfersLayout->addWidget(limit, 3, 1);
+
     layout->addWidget(logs, 0, 0);
     layout->addWidget(masks, 0, 1);
     layout->addWidget(plugins, 1, 0);
     layout->addWidget(exit, 1, 1);
     layout->addWidget(away, 2, 0, 1, 2);
+    layout->addWidget(transfers, 3, 0, 1, 2);
 }

@@ -14,6 +14,7 @@
 #include "plugins/PluginManager.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -249,6 +250,26 @@ TEST_F(OptionsApplyTest, PluginFolderStaysWhileAPluginRunsAndDisablingSwitchesTh
     }
     EXPECT_EQ(s.pluginPath, "Other\\");
     EXPECT_TRUE(m_client.plugins()->entries().empty());
+}
+
+TEST_F(OptionsApplyTest, FileTransferSettingsAreStoredAsTheyWillBeUsed) {
+    Settings& s = m_client.settings();
+    {
+        OptionsModel model(s, m_client.language(), true, false);
+        model.values().dccPath = " ..\\Incoming\\ ";
+        model.values().dccPorts = " 5000-5010 ";
+        model.values().dccAddress = " 203.0.113.4 ";
+        model.values().dccAutoGetMaxMB = -3;
+        ok(model);
+    }
+    // Stored as typed, but the folder it names stays below the program folder.
+    EXPECT_EQ(s.dccPath, "..\\Incoming\\");
+    EXPECT_TRUE(QFileInfo(m_folder.path() + "/__/Incoming").isDir());
+    EXPECT_EQ(s.dccPorts, "5000-5010");
+    EXPECT_EQ(s.dccAddress, "203.0.113.4");
+    EXPECT_EQ(s.dccAutoGetMaxMB, 0);
+    const IniFile saved = savedFile();
+    EXPECT_EQ(saved.readString("Main", "DccPorts"), "5000-5010");
 }
 
 TEST(AutostartEntry, ExecValueStartsThePathAndNothingElse) {
