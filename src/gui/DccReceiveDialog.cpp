@@ -147,6 +147,16 @@ void DccReceiveDialog::refresh() {
     const DccController::Receive* receive = m_client.dcc()->receive();
     if (!receive)
         return;
+    if (!receive->error.isEmpty()) {
+        m_finished = true;
+        if (m_status->text() != receive->error)
+            m_status->setText(receive->error);
+        // A transfer that ended while hidden shows how it ended.
+        if (!isVisible())
+            show();
+        emit hiddenChanged();
+        return;
+    }
     const DccReceiver& receiver = receive->receiver;
     const qint64 size = receive->offer.size;
     const qint64 position = receiver.position();
@@ -176,11 +186,17 @@ void DccReceiveDialog::refresh() {
         if (!m_finished) {
             m_finished = true;
             m_status->setText(Cp1251::toUnicode(m_client.language().text("SendReceive", 12, "Transfer complete")));
-            if (m_automatic)
+            if (m_automatic) {
                 cancel();
+                return;
+            }
+            if (!isVisible())
+                show();
         }
         break;
     case DccReceiver::State::Failed:
+        if (!m_finished && !isVisible())
+            show();
         m_finished = true;
         m_status->setText(receiver.message());
         break;

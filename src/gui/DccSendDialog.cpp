@@ -168,11 +168,16 @@ void DccSendDialog::refresh() {
         break;
     }
     case DccSender::State::Complete:
+        // A transfer that ended while hidden shows how it ended.
+        if (!m_finished && !isVisible())
+            show();
         m_finished = true;
         m_status->setText(Cp1251::toUnicode(m_client.language().text("SendReceive", 12, "Transfer complete")));
         setInputsEnabled(true);
         break;
     case DccSender::State::Failed:
+        if (!isVisible())
+            show();
         m_status->setText(sender.message());
         setInputsEnabled(true);
         break;

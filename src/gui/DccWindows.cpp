@@ -48,7 +48,9 @@ void DccWindows::ask(const DccOffer& offer) {
     connect(box, &QMessageBox::finished, this,
             [this, box] { m_client.dcc()->answerOffer(box->clickedButton() == box->button(QMessageBox::Yes)); });
     m_question = box;
-    box->open();
+    // Not modal: a stranger's offer must not stop the user typing.
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void DccWindows::openSend() {

@@ -121,6 +121,7 @@ TEST_F(DccDialogsTest, AnOfferIsAskedAboutPlacedAndAPartialFileResumed) {
     ASSERT_TRUE(waitFor([&] { return (question = m_window->dccWindows()->offerQuestion()) != nullptr; }, kTimeoutMs));
     EXPECT_EQ(question->text(), QStringLiteral("peer attempts to send you the file 'song.ogg' (2048 KB). Would you "
                                                "accept this?"));
+    EXPECT_EQ(question->windowModality(), Qt::NonModal) << "the user can go on typing";
     question->button(QMessageBox::Yes)->click();
 
     DccReceiveDialog* dialog = nullptr;

@@ -225,18 +225,8 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
                                       }
                                       return proxy;
                                   },
-                                  [this](bool open) {
-                                      // Keep-alive goes on while the question waits: every 30 s.
-                                      if (open) {
-                                          m_savedPing = {m_settings.pingServer, m_settings.pingTime};
-                                          m_settings.pingServer = true;
-                                          m_settings.pingTime = 30;
-                                      } else {
-                                          m_settings.pingServer = m_savedPing.first;
-                                          m_settings.pingTime = m_savedPing.second;
-                                      }
-                                      m_timers->applyPingTime();
-                                  },
+                                  // Keep-alive goes on while the question waits: every 30 s.
+                                  [this](bool open) { m_timers->setKeepAliveOverride(open ? 30 : 0); },
                                   [this] { return SettingsPaths::folderBelow(m_programFolder, m_settings.dccPath); },
                               },
                               this);

@@ -176,7 +176,6 @@ private:
     IdleSource* m_idleSource = &m_noIdle;
     DccHost* m_dccHost = &m_noDcc;
     DccController* m_dcc = nullptr;
-    std::pair<bool, int> m_savedPing{true, 60};
     std::function<bool()> m_shiftHeld;
     WindowRegistry* m_windows = nullptr;
     IrcConnection* m_connection = nullptr;

@@ -61,7 +61,11 @@ QString DccAddress::autoGetRefusal(const DccOffer& offer, const QHostAddress& se
     const quint32 v4 = offer.ipv4();
     if (v4 == 0 || v4 == 0xFFFFFFFF || address.isMulticast() || address.isBroadcast())
         return QStringLiteral("the address is not one a sender can have");
-    if (isLocalOrPrivate(address) && !isLocalOrPrivate(server))
+    // Our own machine only for a server on it; a LAN address only for a
+    // server on the LAN (or on this machine).
+    if (address.isLoopback() && !server.isLoopback())
+        return QStringLiteral("the address is this computer's own");
+    if (!address.isLoopback() && isLocalOrPrivate(address) && !isLocalOrPrivate(server))
         return QStringLiteral("the address is a local or private one");
     if (maxMB > 0 && offer.size > qint64(maxMB) * 1024 * 1024)
         return QStringLiteral("the file is larger than the limit for automatic receiving");

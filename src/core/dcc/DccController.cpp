@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkInterface>
 
 DccController::DccController(Settings& settings, Services services, QObject* parent)
     : QObject(parent), m_settings(settings), m_services(std::move(services)) {}
@@ -22,7 +23,20 @@ QHostAddress DccController::announceAddress() const {
     const QHostAddress local = m_services.localAddress ? m_services.localAddress() : QHostAddress();
     bool ok = false;
     const quint32 v4 = local.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4) : QHostAddress(QHostAddress::LocalHost);
+    if (ok)
+        return QHostAddress(v4);
+    // An IPv6 connection: offers carry IPv4 numbers, so the first address of
+    // a network interface that is up.
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        const QNetworkInterface::InterfaceFlags flags = interface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return entry.ip();
+        }
+    }
+    return QHostAddress(QHostAddress::LocalHost);
 }
 
 // --- sending -----------------------------------------------------------------
@@ -157,18 +171,22 @@ void DccController::startAutomaticReceive(const DccOffer& offer) {
     const QString name = Cp1251::toUnicode(DccFileNames::safeName(offer.fileName));
     m_receive = std::make_unique<Receive>();
     m_receive->offer = offer;
-    // Bytes go into "name.part" and become "name" (or "name (1)", never
-    // over an existing file) once complete; a ".part" an earlier receive
-    // left is continued.
-    m_receive->target = QDir(folder).filePath(DccFileNames::partialName(name));
+    m_receive->automatic = true;
+    // Bytes go into "name.<size>.part" and become "name" (or "name (1)",
+    // never over an existing file) once complete. Only a regular file of
+    // that name, shorter than the offer, is continued: anything else there
+    // is left alone and a new part file is made beside it.
+    const QString partialName = DccFileNames::partialName(name, offer.size);
+    const QFileInfo partial(QDir(folder).filePath(partialName));
+    const bool resumable =
+        !partial.isSymLink() && partial.isFile() && partial.size() > 0 && partial.size() < offer.size;
+    m_receive->target = QDir(folder).filePath(resumable ? partialName : DccFileNames::freeName(folder, partialName));
     m_receive->finalTarget = QDir(folder).filePath(name);
     emit receiveOpened(true);
-    const QFileInfo partial(m_receive->target);
     QString error;
-    if (partial.isFile() && partial.size() > 0 && partial.size() < offer.size)
-        receiveTo(m_receive->target, true, &error);
-    else
-        receiveTo(m_receive->target, false, &error);
+    if (!receiveTo(m_receive->target, resumable, &error) && m_receive)
+        m_receive->error = error;
+    emit transferChanged();
 }
 
 bool DccController::receiveTo(const QString& path, bool resume, QString* error) {
@@ -179,6 +197,17 @@ bool DccController::receiveTo(const QString& path, bool resume, QString* error) 
         return startReceiving(0, error);
     const qint64 have = QFileInfo(path).size();
     m_receive->askedPosition = have;
+    // A sender that never answers does not keep the one transfer open.
+    m_receive->acceptTimer.setSingleShot(true);
+    m_receive->acceptTimer.setInterval(kAcceptTimeoutMs);
+    connect(&m_receive->acceptTimer, &QTimer::timeout, this, [this] {
+        if (!m_receive || m_receive->askedPosition < 0)
+            return;
+        m_receive->askedPosition = -1;
+        m_receive->error = QStringLiteral("The sender did not agree to resume");
+        emit transferChanged();
+    });
+    m_receive->acceptTimer.start();
     // An automatic receive names the file as offered; a placed one by the
     // name it has here.
     const QByteArray name = m_receive->finalTarget.isEmpty() ? Cp1251::fromUnicode(QFileInfo(path).fileName())
@@ -204,14 +233,16 @@ void DccController::acceptReceive(const DccReply& reply) {
         return;
     const qint64 position = m_receive->askedPosition;
     m_receive->askedPosition = -1;
+    m_receive->acceptTimer.stop();
     QString error;
-    startReceiving(position, &error);
+    if (!startReceiving(position, &error))
+        m_receive->error = error;
 }
 
 bool DccController::startReceiving(qint64 position, QString* error) {
     Receive& r = *m_receive;
     r.askedPosition = -1;
-    if (!r.receiver.openTarget(r.target, r.offer.size, position, error))
+    if (!r.receiver.openTarget(r.target, r.offer.size, position, error, r.automatic && position == 0))
         return false;
     connect(&r.receiver, &DccReceiver::senderConnected, this, &DccController::transferChanged, Qt::UniqueConnection);
     connect(&r.receiver, &DccReceiver::finished, this, &DccController::receiveFinished, Qt::UniqueConnection);
@@ -228,6 +259,8 @@ void DccController::receiveFinished(bool complete) {
         const QString finalPath = QDir(folder).filePath(name);
         if (QFile::rename(m_receive->target, finalPath))
             m_receive->target = finalPath;
+        else
+            m_receive->error = QStringLiteral("Received, but kept as %1").arg(QFileInfo(m_receive->target).fileName());
     }
     emit transferChanged();
 }

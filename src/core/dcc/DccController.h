@@ -10,6 +10,7 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -49,8 +50,13 @@ public:
         QString target;            // where the bytes go
         QString finalTarget;       // where a complete file ends up (automatic receives)
         qint64 askedPosition = -1; // a RESUME waits for its ACCEPT
+        bool automatic = false;
+        QString error; // why it cannot go on
+        QTimer acceptTimer;
         DccReceiver receiver;
     };
+
+    static constexpr int kAcceptTimeoutMs = 180000;
 
     DccController(Settings& settings, Services services, QObject* parent = nullptr);
     ~DccController() override;

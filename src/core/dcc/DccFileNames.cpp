@@ -19,9 +19,17 @@ QByteArray DccFileNames::safeName(const QByteArray& offered) {
     return name;
 }
 
+namespace {
+// A dangling link is a name in use too.
+bool isTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+} // namespace
+
 QString DccFileNames::freeName(const QString& folder, const QString& name) {
     const QDir dir(folder);
-    if (!QFileInfo::exists(dir.filePath(name)))
+    if (!isTaken(dir.filePath(name)))
         return name;
     // "archive.tar.gz" becomes "archive (1).tar.gz"; "README" becomes "README (1)".
     const qsizetype dot = name.indexOf(QLatin1Char('.'), 1);
@@ -29,7 +37,7 @@ QString DccFileNames::freeName(const QString& folder, const QString& name) {
     const QString extension = dot < 0 ? QString() : name.mid(dot);
     for (int n = 1;; ++n) {
         const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
-        if (!QFileInfo::exists(dir.filePath(candidate)))
+        if (!isTaken(dir.filePath(candidate)))
             return candidate;
     }
 }

@@ -30,12 +30,13 @@ QByteArray DccReceiver::acknowledgement(qint64 position) {
     return bytes;
 }
 
-bool DccReceiver::openTarget(const QString& path, qint64 size, qint64 resumeFrom, QString* error) {
+bool DccReceiver::openTarget(const QString& path, qint64 size, qint64 resumeFrom, QString* error, bool createNew) {
     stop();
     m_file.setFileName(path);
     m_size = std::max<qint64>(0, size);
     const bool resume = resumeFrom > 0;
-    const QIODevice::OpenMode mode = resume ? QIODevice::ReadWrite : (QIODevice::WriteOnly | QIODevice::Truncate);
+    const QIODevice::OpenMode mode =
+        resume ? QIODevice::ReadWrite : (QIODevice::WriteOnly | (createNew ? QIODevice::NewOnly : QIODevice::Truncate));
     if (!m_file.open(mode) || (resume && (m_file.size() != resumeFrom || !m_file.seek(resumeFrom)))) {
         if (error)
             *error = m_file.isOpen() ? QStringLiteral("the partial file is not as long as the resume position")

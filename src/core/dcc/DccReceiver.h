@@ -26,9 +26,10 @@ public:
     explicit DccReceiver(QObject* parent = nullptr);
     ~DccReceiver() override;
 
-    // The file to write: a new one (created or emptied), or a partial one
-    // continued at `resumeFrom`, which must be its size.
-    bool openTarget(const QString& path, qint64 size, qint64 resumeFrom, QString* error);
+    // The file to write: a new one (created or emptied; with `createNew`
+    // only created, never an existing file), or a partial one continued at
+    // `resumeFrom`, which must be its size.
+    bool openTarget(const QString& path, qint64 size, qint64 resumeFrom, QString* error, bool createNew = false);
     // Connects, through `proxy` when it names one. A 0-byte file is complete
     // at once, without a connection.
     void start(const QHostAddress& address, quint16 port, const QNetworkProxy& proxy = QNetworkProxy::NoProxy);

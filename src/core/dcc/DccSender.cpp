@@ -11,9 +11,8 @@ DccSender::DccSender(QObject* parent) : QObject(parent) {
     connect(&m_stallTimer, &QTimer::timeout, this, &DccSender::checkStall);
     m_finishTimer.setSingleShot(true);
     m_finishTimer.setInterval(kFinishTimeoutMs);
-    // Every byte went out; a receiver that neither acknowledges nor closes
-    // is not waited for for ever.
-    connect(&m_finishTimer, &QTimer::timeout, this, [this] { finish(true, QStringLiteral("Transfer complete")); });
+    // Every byte went out, but only the receiver's count says they arrived.
+    connect(&m_finishTimer, &QTimer::timeout, this, [this] { finishUnconfirmed(); });
 }
 
 DccSender::~DccSender() {
@@ -41,6 +40,8 @@ bool DccSender::setFile(const QString& path, QString* error) {
 
 quint16 DccSender::listen(const QHostAddress& address, quint16 first, quint16 last) {
     stop();
+    if (!m_file.isOpen() && !m_file.fileName().isEmpty() && !m_file.open(QIODevice::ReadOnly))
+        return 0;
     m_server = new QTcpServer(this);
     m_server->setMaxPendingConnections(1);
     bool listening = false;
@@ -147,13 +148,29 @@ void DccSender::readAcknowledgements() {
 }
 
 void DccSender::peerClosed() {
-    if (m_state == State::Finishing ||
-        (m_state == State::Sending && m_sent >= m_size && m_socket && m_socket->bytesToWrite() == 0)) {
+    if (m_state != State::Sending && m_state != State::Finishing)
+        return;
+    // The last acknowledgements may have come with the close.
+    readAcknowledgements();
+    if (m_state == State::Sending || m_state == State::Finishing)
+        finishUnconfirmed();
+}
+
+qint64 DccSender::confirmed() const {
+    if (!m_ackSeen)
+        return m_start;
+    // The receiver counts modulo 2^32: the confirmed count is the one just
+    // below what we sent that has the acknowledged low 32 bits.
+    const quint32 behind = quint32(quint32(m_sent) - m_lastAck);
+    return std::max(m_start, m_sent - qint64(behind));
+}
+
+void DccSender::finishUnconfirmed() {
+    if (m_size == m_start || (m_ackSeen && m_lastAck == quint32(m_size) && m_sent >= m_size)) {
         finish(true, QStringLiteral("Transfer complete"));
         return;
     }
-    if (m_state == State::Sending)
-        finish(false, QStringLiteral("Incomplete: %1 of %2 bytes sent").arg(position()).arg(m_size));
+    finish(false, QStringLiteral("Incomplete: %1 of %2 bytes confirmed").arg(confirmed()).arg(m_size));
 }
 
 void DccSender::checkStall() {
@@ -177,6 +194,8 @@ void DccSender::finish(bool complete, const QString& message) {
     m_listenTimer.stop();
     m_stallTimer.stop();
     m_finishTimer.stop();
+    // A finished transfer holds no file open; a new offer opens it again.
+    m_file.close();
     if (m_server) {
         m_server->close();
         m_server->deleteLater();

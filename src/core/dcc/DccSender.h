@@ -62,6 +62,9 @@ private:
     void peerClosed();
     void checkStall();
     void finish(bool complete, const QString& message);
+    void finishUnconfirmed();
+    // Bytes the receiver's acknowledgements account for.
+    qint64 confirmed() const;
 
     QFile m_file;
     qint64 m_size = 0;

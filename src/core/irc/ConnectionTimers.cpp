@@ -23,11 +23,20 @@ QByteArray ConnectionTimers::randomPingToken() {
     return token;
 }
 
+int ConnectionTimers::pingSeconds() const {
+    return m_keepAliveOverride > 0 ? m_keepAliveOverride : m_settings.pingTime;
+}
+
+void ConnectionTimers::setKeepAliveOverride(int seconds) {
+    m_keepAliveOverride = std::max(0, seconds);
+    applyPingTime();
+}
+
 void ConnectionTimers::connectionOpened() {
     // Below one second the timer would fire at every turn of the event loop
     // and flood the server with PINGs: such a setting means no keep-alive.
-    if (m_settings.pingTime >= 1)
-        m_keepAlive.start(m_settings.pingTime * 1000);
+    if (pingSeconds() >= 1)
+        m_keepAlive.start(pingSeconds() * 1000);
     m_registered = false;
     // However the connection came about, a countdown has nothing left to do.
     if (m_countdown.isActive())
@@ -37,8 +46,8 @@ void ConnectionTimers::connectionOpened() {
 void ConnectionTimers::applyPingTime() {
     if (!m_keepAlive.isActive())
         return;
-    if (m_settings.pingTime >= 1)
-        m_keepAlive.start(m_settings.pingTime * 1000);
+    if (pingSeconds() >= 1)
+        m_keepAlive.start(pingSeconds() * 1000);
     else
         m_keepAlive.stop();
 }
@@ -81,7 +90,7 @@ void ConnectionTimers::connectCommand() {
 }
 
 void ConnectionTimers::keepAliveTick() {
-    if (m_calls.isSessionOpen() && m_settings.pingServer)
+    if (m_calls.isSessionOpen() && (m_settings.pingServer || m_keepAliveOverride > 0))
         m_calls.sendLine("PING :" + m_calls.pingToken());
 }
 

@@ -58,6 +58,9 @@ public:
     void connectCommand();
     // PingTime changed: a running keep-alive takes the new interval.
     void applyPingTime();
+    // A keep-alive every `seconds` whatever PingServer and PingTime say, until
+    // set back to 0 (while an offer question waits); the settings stay as they are.
+    void setKeepAliveOverride(int seconds);
     bool isCountdownRunning() const { return m_countdown.isActive(); }
     // Seconds the current countdown runs before it connects.
     int countdownSeconds() const { return m_countdownSeconds; }
@@ -91,4 +94,6 @@ private:
     // The previous countdown's length while attempts keep failing; 0 after a
     // registration.
     int m_backoffSeconds = 0;
+    int pingSeconds() const;
+    int m_keepAliveOverride = 0;
 };

@@ -6,6 +6,7 @@
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "dcc/DccController.h"
+#include "irc/ConnectionTimers.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,8 +83,11 @@ TEST_F(ClientDcc, AnOfferIsAskedAboutAndReceivedWhereTheUserPutsIt) {
     ASSERT_TRUE(waitFor([&] { return m_bob.dcc()->isOfferQuestionOpen(); }, kTimeoutMs));
     EXPECT_EQ(m_bob.dcc()->questionOffer()->fileName, "holiday_photos.zip");
     EXPECT_EQ(m_bob.dcc()->questionOffer()->size, m_content.size());
-    EXPECT_EQ(m_bob.settings().pingTime, 30) << "keep-alive while the question waits";
+    // Keep-alive every 30 s while the question waits; the settings stay as they are.
+    EXPECT_EQ(m_bob.timers()->keepAliveInterval(), 30000);
+    EXPECT_NE(m_bob.settings().pingTime, 30);
     m_bob.dcc()->answerOffer(true);
+    EXPECT_EQ(m_bob.timers()->keepAliveInterval(), m_bob.settings().pingTime * 1000);
     ASSERT_TRUE(m_bob.dcc()->receive());
     const QString target = m_bobFolder->path() + "/chosen.zip";
     QString error;

@@ -113,6 +113,31 @@ TEST_F(DccControllerTest, AutomaticReceivesLandInTheDownloadFolderWithoutOverwri
     EXPECT_FALSE(QFile::exists(m_dir.filePath("report.pdf")));
 }
 
+TEST_F(DccControllerTest, WhatLiesInTheDownloadFolderIsNeitherFollowedNorEmptied) {
+    m_settings.autoGet = true;
+    ASSERT_TRUE(QDir().mkpath(m_downloads));
+    const QByteArray content = pattern(40000);
+    // A part file of the full size, and a link where a part file would go.
+    const QString full = QDir(m_downloads).filePath("a.bin.40000.part");
+    ASSERT_TRUE(writeFile(full, content));
+    const QString outside = m_dir.filePath("precious.txt");
+    ASSERT_TRUE(writeFile(outside, "keep me"));
+    ASSERT_TRUE(QFile::link(outside, QDir(m_downloads).filePath("b.bin.40000.part")));
+    for (const char* name : {"a.bin", "b.bin"}) {
+        DccSender sender;
+        const quint16 port = serve(sender, "source.bin", content);
+        m_controller->offerReceived(offer(name, port, content.size()));
+        ASSERT_TRUE(m_controller->receive());
+        ASSERT_TRUE(
+            waitFor([&] { return m_controller->receive()->receiver.state() == DccReceiver::State::Complete; }, kWaitMs))
+            << name << ": " << m_controller->receive()->receiver.message().toStdString();
+        EXPECT_EQ(readFile(QDir(m_downloads).filePath(name)), content) << name;
+        m_controller->closeReceive();
+    }
+    EXPECT_EQ(readFile(full), content) << "not emptied";
+    EXPECT_EQ(readFile(outside), "keep me") << "the link was not followed";
+}
+
 TEST_F(DccControllerTest, HostileOffersAreAskedAboutInsteadOfTaken) {
     m_settings.autoGet = true;
     m_server = QHostAddress("198.51.100.7"); // a public IRC server
@@ -126,9 +151,15 @@ TEST_F(DccControllerTest, HostileOffersAreAskedAboutInsteadOfTaken) {
     m_controller->offerReceived(offer("a.txt", 80, 10, "203.0.113.9"));
     EXPECT_EQ(asked.size(), 2);
     m_controller->answerOffer(false);
+    // A LAN server does not make this computer's own services fair game.
+    m_server = QHostAddress("192.168.0.2");
+    m_controller->offerReceived(offer("a.txt", 5000, 10, "127.0.0.1"));
+    EXPECT_EQ(asked.size(), 3);
+    m_controller->answerOffer(false);
+    m_server = QHostAddress("198.51.100.7");
     m_settings.dccAutoGetMaxMB = 1;
     m_controller->offerReceived(offer("big.iso", 5000, 5 * 1024 * 1024, "203.0.113.9"));
-    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.size(), 4);
     EXPECT_FALSE(m_controller->receive());
 }
 
@@ -178,7 +209,7 @@ TEST_F(DccControllerTest, APartialFileIsResumedOnlyWithTheAcceptItAskedFor) {
     m_settings.autoGet = true;
     const QByteArray content = pattern(50000);
     ASSERT_TRUE(QDir().mkpath(m_downloads));
-    ASSERT_TRUE(writeFile(QDir(m_downloads).filePath("song.ogg.part"), content.left(20000)));
+    ASSERT_TRUE(writeFile(QDir(m_downloads).filePath("song.ogg.50000.part"), content.left(20000)));
     DccSender sender;
     const quint16 port = serve(sender, "song.ogg", content);
     m_controller->offerReceived(offer("song.ogg", port, content.size()));
@@ -205,7 +236,7 @@ TEST_F(DccControllerTest, APartialFileIsResumedOnlyWithTheAcceptItAskedFor) {
         waitFor([&] { return m_controller->receive()->receiver.state() == DccReceiver::State::Complete; }, kWaitMs))
         << m_controller->receive()->receiver.message().toStdString();
     EXPECT_EQ(readFile(QDir(m_downloads).filePath("song.ogg")), content);
-    EXPECT_FALSE(QFile::exists(QDir(m_downloads).filePath("song.ogg.part")));
+    EXPECT_FALSE(QFile::exists(QDir(m_downloads).filePath("song.ogg.50000.part")));
 }
 
 } // namespace

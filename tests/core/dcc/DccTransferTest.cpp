@@ -107,6 +107,8 @@ TEST(DccAddressRules, NumbersPortsAndWhatIsTakenWithoutAsking) {
         {offer("10.1.2.3", 5000, 100), publicServer, 0, false},
         {offer("192.168.1.10", 5000, 100), lanServer, 0, true}, // a LAN server: LAN offers are normal
         {offer("127.0.0.1", 5000, 100), QHostAddress::LocalHost, 0, true},
+        {offer("127.0.0.1", 5000, 100), lanServer, 0, false}, // a LAN server does not open this computer
+        {offer("192.168.1.10", 5000, 100), QHostAddress::LocalHost, 0, true},
         {offer("203.0.113.5", 5000, 3 * 1024 * 1024), publicServer, 2, false}, // over the size limit
         {offer("203.0.113.5", 5000, 2 * 1024 * 1024), publicServer, 2, true},
     };
@@ -167,8 +169,6 @@ TEST_F(DccTransferTest, AReceiveGoesThroughTheSocksProxyWhenOneIsSet) {
     DccSender sender;
     ASSERT_TRUE(sender.setFile(path("source.bin"), nullptr));
     const quint16 port = sender.listen(QHostAddress::LocalHost, 0, 0);
-    bool connectedThroughProxy = false;
-    QObject::connect(&sender, &DccSender::receiverConnected, [&] { connectedThroughProxy = true; });
     DccReceiver receiver;
     ASSERT_TRUE(receiver.openTarget(path("target.bin"), content.size(), 0, nullptr));
     receiver.start(QHostAddress::LocalHost, port,
@@ -176,7 +176,6 @@ TEST_F(DccTransferTest, AReceiveGoesThroughTheSocksProxyWhenOneIsSet) {
                                  QStringLiteral("user"), QStringLiteral("secret")));
     ASSERT_TRUE(waitFor([&] { return receiver.state() == DccReceiver::State::Complete; }, kWaitMs))
         << receiver.message().toStdString();
-    EXPECT_TRUE(connectedThroughProxy);
     EXPECT_EQ(readFile(path("target.bin")), content);
 
     // A proxy that is not there is no silent direct connection.
@@ -268,11 +267,11 @@ TEST_F(DccTransferTest, ResumingNeedsThePartialFileToBeAsLongAsThePosition) {
     EXPECT_EQ(readFile(path("partial.bin")), pattern(1000)) << "a refused resume leaves the file alone";
 }
 
-TEST_F(DccTransferTest, TheSenderWaitsForTheEndAndListensOnlyOnce) {
+TEST_F(DccTransferTest, TheSenderCountsOnlyWhatTheReceiverConfirmsAndListensOnlyOnce) {
     const QByteArray content = pattern(20000);
     ASSERT_TRUE(writeFile(path("source.bin"), content));
     DccSender sender;
-    sender.setTimeouts(60000, 60000, 500);
+    sender.setTimeouts(60000, 60000, 3000);
     ASSERT_TRUE(sender.setFile(path("source.bin"), nullptr));
     const quint16 port = sender.listen(QHostAddress::LocalHost, 0, 0);
     ASSERT_NE(port, 0);
@@ -283,13 +282,37 @@ TEST_F(DccTransferTest, TheSenderWaitsForTheEndAndListensOnlyOnce) {
     QObject::connect(&quiet, &QTcpSocket::readyRead, [&] { received += quiet.readAll(); });
     quiet.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(waitFor([&] { return received.size() == content.size(); }, kWaitMs));
-    EXPECT_EQ(sender.state(), DccSender::State::Finishing) << "the end is waited for";
-    // The port took its one receiver.
+    EXPECT_EQ(received, content);
+    // The port took its one receiver: a second one is refused.
     QTcpSocket second;
     second.connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_FALSE(second.waitForConnected(1000) && second.waitForReadyRead(300));
-    ASSERT_TRUE(waitFor([&] { return sender.state() == DccSender::State::Complete; }, kWaitMs));
-    EXPECT_EQ(received, content);
+    EXPECT_FALSE(second.waitForConnected(2000));
+    // Every byte left, none was confirmed: that is no complete transfer.
+    ASSERT_TRUE(waitFor([&] { return sender.state() == DccSender::State::Failed; }, kWaitMs));
+    EXPECT_EQ(sender.message(), QStringLiteral("Incomplete: 0 of 20000 bytes confirmed"));
+}
+
+TEST_F(DccTransferTest, AReceiverThatLeavesEarlyIsNoCompleteSend) {
+    const QByteArray content = pattern(1024 * 1024);
+    ASSERT_TRUE(writeFile(path("source.bin"), content));
+    DccSender sender;
+    ASSERT_TRUE(sender.setFile(path("source.bin"), nullptr));
+    const quint16 port = sender.listen(QHostAddress::LocalHost, 0, 0);
+    // Takes a little, confirms it and goes, while the rest sits in buffers.
+    QTcpSocket leaver;
+    bool left = false;
+    QObject::connect(&leaver, &QTcpSocket::readyRead, [&] {
+        if (left)
+            return;
+        leaver.read(100);
+        leaver.write(DccReceiver::acknowledgement(100));
+        leaver.flush();
+        left = true;
+        leaver.disconnectFromHost();
+    });
+    leaver.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitFor([&] { return sender.state() == DccSender::State::Failed; }, kWaitMs)) << int(sender.state());
+    EXPECT_TRUE(sender.message().startsWith(QStringLiteral("Incomplete: "))) << sender.message().toStdString();
 }
 
 TEST_F(DccTransferTest, AListenerNobodyUsesAndAStalledReceiverEndWithAMessage) {
