@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,43 @@ TEST_F(DccDialogsTest, AnOfferIsAskedAboutPlacedAndAPartialFileResumed) {
     EXPECT_EQ(m_peer.dcc()->send()->sender.startPosition(), 700000);
     auto* status = dialog->findChild<QLabel*>(QStringLiteral("Status1"));
     EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Transfer complete"); }, kTimeoutMs));
+}
+
+TEST_F(DccDialogsTest, TheStatusBarShowsAReceiveAndItsHiddenDialogComesBackWhenItEnds) {
+    // A sender played by the test: half the file, then a pause.
+    const QByteArray content = pattern(400000);
+    QTcpServer sender;
+    ASSERT_TRUE(sender.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    QObject::connect(&sender, &QTcpServer::newConnection, [&] {
+        peer = sender.nextPendingConnection();
+        peer->write(content.left(200000));
+    });
+    m_client.settings().autoGet = true;
+    DccOffer offer;
+    offer.fileName = "half.bin";
+    offer.address = QByteArray::number(2130706433u); // 127.0.0.1, and the server is local
+    offer.port = sender.serverPort();
+    offer.size = content.size();
+    offer.nick = "peer";
+    m_client.dcc()->offerReceived(offer);
+
+    QLabel* panel = m_window->statusPanel(3);
+    ASSERT_TRUE(waitFor([&] { return panel->text() == QStringLiteral(" \u2193 50%"); }, kTimeoutMs))
+        << panel->text().toStdString();
+    EXPECT_EQ(panel->toolTip(), QStringLiteral("Download active"));
+    DccReceiveDialog* dialog = m_window->dccWindows()->receiveDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible()) << "hidden while the transfer runs";
+
+    // The sender stops short: the dialog comes back to say so.
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }, kTimeoutMs));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Status1"))->text(),
+              QStringLiteral("Incomplete: 200000 of 400000 bytes received"));
+    EXPECT_TRUE(waitFor([&] { return panel->text().isEmpty(); }, 2000));
+    EXPECT_EQ(panel->toolTip(), QStringLiteral("No minimized DCC transfers"));
 }
 
 } // namespace
