@@ -3,6 +3,7 @@
 #include "ChannelListView.h"
 #include "ConversationPage.h"
 #include "NickListView.h"
+#include "PlainText.h"
 #include "app/Client.h"
 #include "output/ChannelListModel.h"
 #include "output/ConversationWindow.h"
@@ -261,7 +262,7 @@ void ConversationMenus::showChannelMenu(const QByteArray& channel, const QPoint&
     const bool translated = language.entryCount("ChannelPopup") >= 5;
     for (const auto& [label, key, item] : items) {
         const QByteArray word = translated ? *language.entry("ChannelPopup", key) : QByteArray(label);
-        QAction* action = m_channelMenu->addAction(text(word + ' ' + channel).replace(u'&', QStringLiteral("&&")));
+        QAction* action = m_channelMenu->addAction(PlainText::menuText(text(word + ' ' + channel)));
         const ChannelItem chosen = item;
         connect(action, &QAction::triggered, this, [this, chosen] { commands().runChannelItem(chosen); });
     }

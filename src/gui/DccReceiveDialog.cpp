@@ -98,15 +98,14 @@ void DccReceiveDialog::chooseTarget() {
 }
 
 void DccReceiveDialog::placeAt(const QString& path) {
-    const DccController::Receive* receive = m_client.dcc()->receive();
-    if (!receive)
+    if (!m_client.dcc()->receive())
         return;
-    const QFileInfo existing(path);
-    if (!existing.exists() || existing.size() == 0) {
+    const DccController::ExistingTarget existing = m_client.dcc()->existingTarget(path);
+    if (existing == DccController::ExistingTarget::None) {
         start(path, false);
         return;
     }
-    const bool smaller = existing.size() < receive->offer.size;
+    const bool smaller = existing == DccController::ExistingTarget::Shorter;
     const QByteArray question =
         smaller ? m_client.language().text("SendReceive", 14, "Resume transfer (YES) or overwrite file (NO)?")
                 : m_client.language().text("SendReceive", 15, "Overwrite this file?");
@@ -160,7 +159,7 @@ void DccReceiveDialog::refresh() {
     const DccReceiver& receiver = receive->receiver;
     const qint64 size = receive->offer.size;
     const qint64 position = receiver.position();
-    const int percent = size > 0 ? int(position * 100 / size) : 100;
+    const int percent = size > 0 ? DccController::percent(position, size) : 100;
     m_progress->setValue(percent);
     switch (receiver.state()) {
     case DccReceiver::State::Idle:
@@ -174,12 +173,8 @@ void DccReceiveDialog::refresh() {
         if (!m_started.isValid())
             m_started.start();
         const qint64 seconds = std::max<qint64>(1, (m_started.elapsed() + 500) / 1000);
-        const QString unit =
-            m_client.language().entry("SendReceive", 16)
-                ? QStringLiteral(" ") + Cp1251::toUnicode(*m_client.language().entry("SendReceive", 16))
-                : QStringLiteral(" KB/s");
         m_status->setText(
-            QStringLiteral("%1K (%2%) %3").arg(position / 1024).arg(percent).arg(position / seconds / 1024) + unit);
+            Cp1251::toUnicode(DccController::progressText(m_client.language(), position, percent, position / seconds)));
         break;
     }
     case DccReceiver::State::Complete:

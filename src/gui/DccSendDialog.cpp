@@ -15,15 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace {
-QString transferText(const LanguageTexts& language, qint64 position, int percent, qint64 speed) {
-    const QString unit = language.entry("SendReceive", 16)
-                             ? QStringLiteral(" ") + Cp1251::toUnicode(*language.entry("SendReceive", 16))
-                             : QStringLiteral(" KB/s");
-    return QStringLiteral("%1K (%2%) %3").arg(position / 1024).arg(percent).arg(speed / 1024) + unit;
-}
-} // namespace
-
 DccSendDialog::DccSendDialog(Client& client, const QByteArray& nick, QWidget* parent)
     : QDialog(parent), m_client(client) {
     const LanguageTexts& language = client.language();
@@ -151,7 +142,7 @@ void DccSendDialog::refresh() {
     const DccSender& sender = send->sender;
     const qint64 size = sender.size();
     const qint64 position = sender.position();
-    const int percent = size > 0 ? int(position * 100 / size) : 0;
+    const int percent = DccController::percent(position, size);
     m_progress->setValue(percent);
     switch (sender.state()) {
     case DccSender::State::Listening:
@@ -163,8 +154,8 @@ void DccSendDialog::refresh() {
         if (!m_started.isValid())
             m_started.start();
         const qint64 seconds = std::max<qint64>(1, (m_started.elapsed() + 500) / 1000);
-        m_status->setText(
-            transferText(m_client.language(), position, percent, (position - sender.startPosition()) / seconds));
+        m_status->setText(Cp1251::toUnicode(DccController::progressText(
+            m_client.language(), position, percent, (position - sender.startPosition()) / seconds)));
         break;
     }
     case DccSender::State::Complete:

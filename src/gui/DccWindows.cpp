@@ -73,18 +73,15 @@ void DccWindows::bringBack() {
 void DccWindows::refreshPanel() {
     if (!m_panel)
         return;
-    const DccController* dcc = m_client.dcc();
-    const bool sending = dcc->send() && dcc->send()->sender.state() == DccSender::State::Sending;
-    const bool receiving = dcc->receive() && dcc->receive()->receiver.state() == DccReceiver::State::Receiving;
+    const DccController::Progress progress = m_client.dcc()->progress();
     QString text;
-    if (sending && dcc->send()->sender.size() > 0)
-        text = QStringLiteral(" \u2191 %1%").arg(dcc->send()->sender.position() * 100 / dcc->send()->sender.size());
-    else if (receiving && dcc->receive()->offer.size > 0)
-        text =
-            QStringLiteral(" \u2193 %1%").arg(dcc->receive()->receiver.position() * 100 / dcc->receive()->offer.size);
+    if (progress.sending)
+        text = QStringLiteral(" \u2191 %1%").arg(progress.percent);
+    else if (progress.receiving)
+        text = QStringLiteral(" \u2193 %1%").arg(progress.percent);
     if (m_panel->text() != text)
         m_panel->setText(text);
-    const StatusPanels::Hint hint = StatusPanels::hint(3, sending, receiving);
+    const StatusPanels::Hint hint = StatusPanels::hint(3, progress.sending, progress.receiving);
     const QString tip =
         PlainText::toolTip(Cp1251::toUnicode(m_client.language().text("Hints", hint.languageKey, hint.text)));
     if (m_panel->toolTip() != tip)

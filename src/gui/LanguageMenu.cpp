@@ -1,5 +1,6 @@
 #include "LanguageMenu.h"
 
+#include "PlainText.h"
 #include "app/Client.h"
 
 #include <QActionGroup>
@@ -10,10 +11,7 @@ LanguageMenu::LanguageMenu(Client& client, QMenu* menu)
     m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     const QList<LanguageCatalog::Item>& items = m_client.languages().items();
     for (qsizetype i = 0; i < items.size(); ++i) {
-        // "&" in a file name is a letter, not a shortcut mark.
-        QString caption = items[i].caption;
-        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* action = m_menu->addAction(caption);
+        QAction* action = m_menu->addAction(PlainText::menuText(items[i].caption));
         action->setObjectName(QStringLiteral("Language_%1").arg(items[i].caption));
         action->setCheckable(true);
         m_group->addAction(action);

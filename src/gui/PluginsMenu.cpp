@@ -18,9 +18,7 @@ void PluginsMenu::rebuild() {
     for (size_t i = 0; i < entries.size(); ++i) {
         const PluginManager::Entry& entry = *entries[i];
         const int index = int(i);
-        // "&" in a file name is a letter, not a shortcut mark.
-        QString caption = entry.caption;
-        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString caption = PlainText::menuText(entry.caption);
         QAction* action = m_menu->addAction(caption);
         action->setObjectName(QStringLiteral("Plugin%1").arg(index + 1));
         action->setCheckable(true);

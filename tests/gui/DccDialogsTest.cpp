@@ -7,6 +7,7 @@
 #include "DccWindows.h"
 #include "MainWindow.h"
 #include "NgircdFixture.h"
+#include "TestFiles.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "config/Settings.h"
@@ -30,23 +31,6 @@ namespace {
 
 constexpr int kTimeoutMs = 20000;
 
-QByteArray pattern(qint64 size) {
-    QByteArray bytes(size, '\0');
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((i * 5 + i / 333) & 0xFF);
-    return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class DccDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,7 +48,7 @@ protected:
             client->connectCommand();
             ASSERT_TRUE(waitFor([client] { return client->eventState().registered; }, kTimeoutMs));
         }
-        m_content = pattern(2 * 1024 * 1024 + 5);
+        m_content = bytePattern(2 * 1024 * 1024 + 5);
     }
 
     NgircdFixture m_server;
@@ -147,7 +131,7 @@ TEST_F(DccDialogsTest, AnOfferIsAskedAboutPlacedAndAPartialFileResumed) {
 
 TEST_F(DccDialogsTest, TheStatusBarShowsAReceiveAndItsHiddenDialogComesBackWhenItEnds) {
     // A sender played by the test: half the file, then a pause.
-    const QByteArray content = pattern(400000);
+    const QByteArray content = bytePattern(400000);
     QTcpServer sender;
     ASSERT_TRUE(sender.listen(QHostAddress::LocalHost, 0));
     QTcpSocket* peer = nullptr;

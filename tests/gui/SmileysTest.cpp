@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "PopupManager.h"
 #include "PopupWindow.h"
+#include "TestFiles.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "config/Settings.h"
@@ -32,11 +33,6 @@ QImage picture(int width, int height, QColor ink) {
     for (int x = 0; x < width; ++x)
         image.setPixelColor(x, height / 2, ink);
     return image;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 TEST(SmileyFolder, FilesPairWithDefinitionLinesInNameOrder) {

@@ -1,9 +1,11 @@
 #include "dcc/DccController.h"
 
 #include "config/FileNameSafe.h"
+#include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "dcc/DccAddress.h"
 #include "dcc/DccFileNames.h"
+#include "input/MenuCommands.h"
 #include "text/Cp1251.h"
 
 #include <QDir>
@@ -61,7 +63,7 @@ bool DccController::startSend(const QString& path, const QByteArray& nick, quint
     if (!m_send)
         return false;
     const QByteArray target = Cp1251::trimmed(nick);
-    if (target.isEmpty() || path.isEmpty() || target.contains(' ') || target.contains(',')) {
+    if (!MenuCommands::isUsableSubject(target) || path.isEmpty()) {
         if (error)
             *error = QStringLiteral("A nick and a file are needed");
         return false;
@@ -268,4 +270,29 @@ void DccController::receiveFinished(bool complete) {
 void DccController::closeReceive() {
     m_receive.reset();
     emit transferChanged();
+}
+
+DccController::ExistingTarget DccController::existingTarget(const QString& path) const {
+    const QFileInfo existing(path);
+    if (!m_receive || !existing.exists() || existing.size() == 0)
+        return ExistingTarget::None;
+    return existing.size() < m_receive->offer.size ? ExistingTarget::Shorter : ExistingTarget::NotShorter;
+}
+
+DccController::Progress DccController::progress() const {
+    Progress p;
+    p.sending = m_send && m_send->sender.state() == DccSender::State::Sending;
+    p.receiving = m_receive && m_receive->receiver.state() == DccReceiver::State::Receiving;
+    if (p.sending)
+        p.percent = percent(m_send->sender.position(), m_send->sender.size());
+    else if (p.receiving)
+        p.percent = percent(m_receive->receiver.position(), m_receive->offer.size);
+    return p;
+}
+
+QByteArray DccController::progressText(const LanguageTexts& language, qint64 position, int percent,
+                                       qint64 bytesPerSecond) {
+    const std::optional<QByteArray> unit = language.entry("SendReceive", 16);
+    return QByteArray::number(position / 1024) + "K (" + QByteArray::number(percent) + "%) " +
+           QByteArray::number(bytesPerSecond / 1024) + (unit ? " " + *unit : QByteArray(" KB/s"));
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 struct Settings;
+class LanguageTexts;
 
 // File transfers, one at a time: the send and the receive "dialogs" as the
 // program's state (the windows only show them), the offer question, and the
@@ -90,6 +91,24 @@ public:
 
     // The address our offers announce.
     QHostAddress announceAddress() const;
+
+    // What a file already at the place the user chose for a receive means:
+    // nothing there (or empty), a shorter one (resume or overwrite?), one as
+    // long or longer (overwrite?).
+    enum class ExistingTarget { None, Shorter, NotShorter };
+    ExistingTarget existingTarget(const QString& path) const;
+
+    // A running transfer as the status bar shows it.
+    struct Progress {
+        bool sending = false;
+        bool receiving = false;
+        int percent = 0;
+    };
+    Progress progress() const;
+    // Truncated; 0 for an empty size.
+    static int percent(qint64 position, qint64 size) { return size > 0 ? int(position * 100 / size) : 0; }
+    // "123K (45%) 67 KB/s", the unit from the language (SendReceive 16).
+    static QByteArray progressText(const LanguageTexts& language, qint64 position, int percent, qint64 bytesPerSecond);
     // The last file and nick of the send dialog, for the next one (this run only).
     const QString& lastPath() const { return m_lastPath; }
     const QByteArray& lastNick() const { return m_lastNick; }

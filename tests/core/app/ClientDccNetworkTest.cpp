@@ -3,6 +3,7 @@
 // and resumed with RESUME and ACCEPT through the server.
 #include "ClientFolder.h"
 #include "NgircdFixture.h"
+#include "TestFiles.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "dcc/DccController.h"
@@ -15,23 +16,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-
-QByteArray pattern(qint64 size) {
-    QByteArray bytes(size, '\0');
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((i * 11 + i / 509) & 0xFF);
-    return bytes;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 class ClientDcc : public ::testing::Test {
 protected:
@@ -49,7 +33,7 @@ protected:
             ASSERT_TRUE(waitFor([client] { return client->eventState().registered; }, kTimeoutMs))
                 << m_server.log().toStdString();
         }
-        m_content = pattern(3 * 1024 * 1024 + 17);
+        m_content = bytePattern(3 * 1024 * 1024 + 17);
         ASSERT_TRUE(writeFile(m_aliceFolder->path() + "/holiday photos.zip", m_content));
     }
 

@@ -1,6 +1,7 @@
 // Language files: reading them with the rules for outside input, the
 // catalogue of files and the start's choice, the stop rule of the captions,
 // the one-pass filling of formats, and the two files the program ships.
+#include "TestFiles.h"
 #include "config/LanguageCaptions.h"
 #include "config/LanguageCatalog.h"
 #include "config/LanguageFile.h"
@@ -12,11 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Every required section with one entry, and `extra` after it.
 QByteArray minimalFile(const QByteArray& extra = {}) {

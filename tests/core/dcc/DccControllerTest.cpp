@@ -2,6 +2,7 @@
 // into the download folder, RESUME and ACCEPT only when they fit what we
 // offered or asked for.
 #include "dcc/DccController.h"
+#include "TestFiles.h"
 #include "WaitFor.h"
 #include "config/Settings.h"
 #include "dcc/DccAddress.h"
@@ -14,23 +15,6 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
-
-QByteArray pattern(qint64 size) {
-    QByteArray bytes(size, '\0');
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((i * 13 + i / 97) & 0xFF);
-    return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class DccControllerTest : public ::testing::Test {
 protected:
@@ -97,7 +81,7 @@ TEST_F(DccControllerTest, AnOfferIsAskedAboutOnceAndASecondOneIsNotQueued) {
 
 TEST_F(DccControllerTest, AutomaticReceivesLandInTheDownloadFolderWithoutOverwriting) {
     m_settings.autoGet = true;
-    const QByteArray content = pattern(70000);
+    const QByteArray content = bytePattern(70000);
     for (const char* expected : {"report.pdf", "report (1).pdf"}) {
         DccSender sender;
         const quint16 port = serve(sender, "source.pdf", content);
@@ -116,7 +100,7 @@ TEST_F(DccControllerTest, AutomaticReceivesLandInTheDownloadFolderWithoutOverwri
 TEST_F(DccControllerTest, WhatLiesInTheDownloadFolderIsNeitherFollowedNorEmptied) {
     m_settings.autoGet = true;
     ASSERT_TRUE(QDir().mkpath(m_downloads));
-    const QByteArray content = pattern(40000);
+    const QByteArray content = bytePattern(40000);
     // A part file of the full size, and a link where a part file would go.
     const QString full = QDir(m_downloads).filePath("a.bin.40000.part");
     ASSERT_TRUE(writeFile(full, content));
@@ -164,7 +148,7 @@ TEST_F(DccControllerTest, HostileOffersAreAskedAboutInsteadOfTaken) {
 }
 
 TEST_F(DccControllerTest, ResumeIsAcceptedOnlyWhenItFitsTheOffer) {
-    ASSERT_TRUE(writeFile(m_dir.filePath("my file (1).txt"), pattern(5000)));
+    ASSERT_TRUE(writeFile(m_dir.filePath("my file (1).txt"), bytePattern(5000)));
     ASSERT_TRUE(m_controller->openSend("bob"));
     QString error;
     ASSERT_TRUE(m_controller->startSend(m_dir.filePath("my file (1).txt"), "bob", 0, &error)) << error.toStdString();
@@ -207,7 +191,7 @@ TEST_F(DccControllerTest, ResumeIsAcceptedOnlyWhenItFitsTheOffer) {
 
 TEST_F(DccControllerTest, APartialFileIsResumedOnlyWithTheAcceptItAskedFor) {
     m_settings.autoGet = true;
-    const QByteArray content = pattern(50000);
+    const QByteArray content = bytePattern(50000);
     ASSERT_TRUE(QDir().mkpath(m_downloads));
     ASSERT_TRUE(writeFile(QDir(m_downloads).filePath("song.ogg.50000.part"), content.left(20000)));
     DccSender sender;

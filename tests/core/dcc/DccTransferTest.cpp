@@ -1,6 +1,7 @@
 // File transfers end to end over loopback, and against scripted peers that
 // misbehave: too many bytes, too few, no acknowledgement, no connection.
 #include "MicrosocksFixture.h"
+#include "TestFiles.h"
 #include "WaitFor.h"
 #include "dcc/DccAddress.h"
 #include "dcc/DccFileNames.h"
@@ -16,23 +17,6 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
-
-QByteArray pattern(qint64 size) {
-    QByteArray bytes(size, '\0');
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 251) & 0xFF);
-    return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(DccNames, StrangersNamesBecomeNamesInTheDownloadFolder) {
     struct Case {
@@ -130,7 +114,7 @@ protected:
 };
 
 TEST_F(DccTransferTest, AFileGoesAcrossAndAResumeFinishesIt) {
-    const QByteArray content = pattern(3 * 1024 * 1024 + 123);
+    const QByteArray content = bytePattern(3 * 1024 * 1024 + 123);
     ASSERT_TRUE(writeFile(path("source.bin"), content));
     struct Case {
         qint64 resumeFrom;
@@ -164,7 +148,7 @@ TEST_F(DccTransferTest, AFileGoesAcrossAndAResumeFinishesIt) {
 TEST_F(DccTransferTest, AReceiveGoesThroughTheSocksProxyWhenOneIsSet) {
     MicrosocksFixture proxy;
     ASSERT_TRUE(proxy.start("user", "secret")) << proxy.errorText().toStdString();
-    const QByteArray content = pattern(300000);
+    const QByteArray content = bytePattern(300000);
     ASSERT_TRUE(writeFile(path("source.bin"), content));
     DccSender sender;
     ASSERT_TRUE(sender.setFile(path("source.bin"), nullptr));
@@ -225,7 +209,7 @@ private:
 };
 
 TEST_F(DccTransferTest, ASenderIsCutAtTheSizeAndAShortOneIsIncomplete) {
-    const QByteArray content = pattern(5000);
+    const QByteArray content = bytePattern(5000);
     {
         ScriptedSender peer(content + "EXTRA BYTES BEYOND THE SIZE", false);
         DccReceiver receiver;
@@ -259,16 +243,16 @@ TEST_F(DccTransferTest, ASenderIsCutAtTheSizeAndAShortOneIsIncomplete) {
 }
 
 TEST_F(DccTransferTest, ResumingNeedsThePartialFileToBeAsLongAsThePosition) {
-    ASSERT_TRUE(writeFile(path("partial.bin"), pattern(1000)));
+    ASSERT_TRUE(writeFile(path("partial.bin"), bytePattern(1000)));
     DccReceiver receiver;
     QString error;
     EXPECT_FALSE(receiver.openTarget(path("partial.bin"), 5000, 2000, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readFile(path("partial.bin")), pattern(1000)) << "a refused resume leaves the file alone";
+    EXPECT_EQ(readFile(path("partial.bin")), bytePattern(1000)) << "a refused resume leaves the file alone";
 }
 
 TEST_F(DccTransferTest, TheSenderCountsOnlyWhatTheReceiverConfirmsAndListensOnlyOnce) {
-    const QByteArray content = pattern(20000);
+    const QByteArray content = bytePattern(20000);
     ASSERT_TRUE(writeFile(path("source.bin"), content));
     DccSender sender;
     sender.setTimeouts(60000, 60000, 3000);
@@ -293,7 +277,7 @@ TEST_F(DccTransferTest, TheSenderCountsOnlyWhatTheReceiverConfirmsAndListensOnly
 }
 
 TEST_F(DccTransferTest, AReceiverThatLeavesEarlyIsNoCompleteSend) {
-    const QByteArray content = pattern(1024 * 1024);
+    const QByteArray content = bytePattern(1024 * 1024);
     ASSERT_TRUE(writeFile(path("source.bin"), content));
     DccSender sender;
     ASSERT_TRUE(sender.setFile(path("source.bin"), nullptr));
@@ -316,7 +300,7 @@ TEST_F(DccTransferTest, AReceiverThatLeavesEarlyIsNoCompleteSend) {
 }
 
 TEST_F(DccTransferTest, AListenerNobodyUsesAndAStalledReceiverEndWithAMessage) {
-    ASSERT_TRUE(writeFile(path("big.bin"), pattern(32 * 1024 * 1024)));
+    ASSERT_TRUE(writeFile(path("big.bin"), bytePattern(32 * 1024 * 1024)));
     {
         DccSender sender;
         sender.setTimeouts(300, 60000, 30000);
