@@ -12,7 +12,7 @@
 #include "input/InputHistory.h"
 #include "irc/EventState.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 #include "texttools/WireCharset.h"
 
 namespace {
@@ -104,7 +104,7 @@ public:
 };
 
 bool isMessage(const QByteArray& line) {
-    return Cp1251::upper(line.left(8)) == "PRIVMSG " || Cp1251::upper(line.left(7)) == "NOTICE ";
+    return Text::upper(line.left(8)) == "PRIVMSG " || Text::upper(line.left(7)) == "NOTICE ";
 }
 
 // A message line as head (through " :", an action's opening included), text
@@ -149,7 +149,7 @@ void checkSent(const World& world, const QByteArray& nicknameBefore) {
         }
     }
     for (const QByteArray& quit : world.quits) {
-        FUZZ_RULE(Cp1251::upper(quit.left(4)) == "QUIT", "only QUIT goes out as a goodbye");
+        FUZZ_RULE(Text::upper(quit.left(4)) == "QUIT", "only QUIT goes out as a goodbye");
         checkWireLine(quit);
     }
 }
@@ -186,12 +186,12 @@ void checkAgainstTwin(const World& program, const World& twin, const QByteArray&
 // The words after "\x01DCC SEND " as the handler reads them, for checking
 // the offer against what was written.
 QList<QByteArray> writtenWords(const QByteArray& text) {
-    QByteArray body = Cp1251::trimmed(text);
+    QByteArray body = Text::trimmed(text);
     if (body.endsWith('\x01'))
         body.chop(1);
     QList<QByteArray> words;
     for (const QByteArray& word : body.split(' '))
-        words.append(Cp1251::trimmed(word));
+        words.append(Text::trimmed(word));
     return words;
 }
 

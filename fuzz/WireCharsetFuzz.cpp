@@ -6,6 +6,7 @@
 #include "FuzzInput.h"
 #include "FuzzRules.h"
 #include "text/Cp1251.h"
+#include "text/Text.h"
 #include "texttools/WireCharset.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ bool isRussianLetter(char c) {
     return static_cast<unsigned char>(c) >= 0xC0;
 }
 
-bool isAscii(char c) {
+bool isAsciiByte(char c) {
     return static_cast<unsigned char>(c) < 0x80;
 }
 
@@ -34,56 +35,37 @@ bool isAscii(char c) {
 QByteArray asciiAndLetters(const QByteArray& text) {
     QByteArray out;
     for (const char c : text)
-        if (isAscii(c) || isRussianLetter(c))
+        if (isAsciiByte(c) || isRussianLetter(c))
             out.append(c);
     return out;
 }
 
-// Whether every character of the UTF-8 text has a byte of its own in
-// Windows-1251 (so none is replaced by a look-alike or '?').
-bool hasOnlyCp1251Characters(const QByteArray& utf8) {
-    const QList<uint> codePoints = QString::fromUtf8(utf8).toUcs4();
-    return std::all_of(codePoints.cbegin(), codePoints.cend(), [](uint codePoint) {
-        bool ok = false;
-        Cp1251::fromUnicode(char32_t(codePoint), &ok);
-        return ok;
-    });
-}
-
 void checkEncoding(const QByteArray& text, int encoding) {
     const QByteArray fromWire = ConvertFromWire(text, encoding);
-    const QByteArray toWire = ConvertToWire(text, encoding);
+    const QByteArray toWire = ConvertToWire(fromWire, encoding);
+    FUZZ_RULE(Text::isValidUtf8(fromWire), "what is read from the wire is valid UTF-8");
     FUZZ_RULE(countBreaks(fromWire) == countBreaks(text), "reading from the wire makes no CR, LF or NUL");
     FUZZ_RULE(countBreaks(toWire) == countBreaks(text), "writing to the wire makes no CR, LF or NUL");
+    FUZZ_RULE(countBreaks(ConvertToWire(text, encoding)) == countBreaks(text),
+              "writing any bytes to the wire makes no CR, LF or NUL");
+    FUZZ_RULE(!Text::isAscii(text) || (fromWire == text && toWire == text), "ASCII is left alone");
 
-    if (encoding == int(WireEncoding::Plain) || encoding < 0 || encoding > int(WireEncoding::Utf8)) {
-        FUZZ_RULE(fromWire == text && toWire == text, "Plain and unknown encodings leave the text alone");
-        return;
-    }
     if (isTableEncoding(encoding)) {
-        FUZZ_RULE(fromWire.size() == text.size() && toWire.size() == text.size(),
-                  "a code-page conversion keeps the length");
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            FUZZ_RULE(!isAscii(text[i]) || (fromWire[i] == text[i] && toWire[i] == text[i]),
-                      "a code-page conversion leaves ASCII alone");
-            // Only letters move; towards CP866 the punctuation of 0x80..0xBF
-            // gets a stand-in as well.
-            const bool mayChange = isRussianLetter(text[i]) || (encoding == int(WireEncoding::Cp866) &&
-                                                                static_cast<unsigned char>(text[i]) >= 0x80);
-            FUZZ_RULE(mayChange || toWire[i] == text[i], "only Russian letters change on the way out");
-        }
-        const QByteArray carried = asciiAndLetters(text);
+        const QByteArray carried = Cp1251::toUtf8(asciiAndLetters(text));
         FUZZ_RULE_DETAIL(ConvertFromWire(ConvertToWire(carried, encoding), encoding) == carried,
                          "ASCII and Russian letters come back from the wire as they went", carried);
         return;
     }
-    // UTF-8: every Windows-1251 byte has a character, so everything comes back.
-    FUZZ_RULE_DETAIL(ConvertFromWire(toWire, encoding) == text, "our own text comes back from UTF-8 unchanged", text);
-    if (fromWire != text && hasOnlyCp1251Characters(text)) {
-        // Decoded, so the received text was UTF-8, and no character needed
-        // a stand-in: writing it back out gives the bytes received.
-        FUZZ_RULE_DETAIL(ConvertToWire(fromWire, encoding) == text,
-                         "UTF-8 of Windows-1251 characters survives a round trip", text);
+    // Plain, UTF-8 and unknown values: valid UTF-8 is kept, anything else
+    // is read as Windows-1251, whose every byte has a character.
+    if (Text::isValidUtf8(text)) {
+        FUZZ_RULE(fromWire == text, "a valid UTF-8 line is read as it came");
+        if (encoding == int(WireEncoding::Utf8))
+            FUZZ_RULE(toWire == text, "UTF-8 goes back out as it came");
+    } else {
+        FUZZ_RULE(fromWire == Cp1251::toUtf8(text), "any other line reads as Windows-1251");
+        if (encoding != int(WireEncoding::Utf8))
+            FUZZ_RULE_DETAIL(toWire == text, "a Windows-1251 peer's bytes survive a round trip", text);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "output/ColourClass.h"
 #include "output/ColourMode.h"
 #include "output/FormatRenderer.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -29,7 +29,7 @@ void TopicDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setClipRect(option.rect);
     int x = option.rect.left() + 2;
     for (const OutputRun& run : line.runs) {
-        const QString text = Cp1251::toUnicode(line.text.mid(run.start, run.length));
+        const QString text = Text::toUnicode(line.text.mid(run.start, run.length));
         QFont font = option.font;
         font.setBold(font.bold() || run.bold);
         font.setUnderline(run.underline);

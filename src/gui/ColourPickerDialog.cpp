@@ -2,7 +2,7 @@
 
 #include "DigitKeys.h"
 #include "output/Palette.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -21,7 +21,7 @@ ColourPickerDialog::ColourPickerDialog(ColourPickerModel::Mode mode, Settings& s
     : QDialog(parent, Qt::Tool), m_model(mode, settings), m_language(language) {
     setObjectName(QStringLiteral("Form6"));
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(Cp1251::toUnicode(m_model.caption(language)));
+    setWindowTitle(Text::toUnicode(m_model.caption(language)));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);
@@ -60,7 +60,7 @@ void ColourPickerDialog::choose(int number) {
         accept();
         return;
     }
-    setWindowTitle(Cp1251::toUnicode(m_model.caption(m_language)));
+    setWindowTitle(Text::toUnicode(m_model.caption(m_language)));
 }
 
 void ColourPickerDialog::keyPressEvent(QKeyEvent* event) {

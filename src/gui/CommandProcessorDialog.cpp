@@ -5,7 +5,7 @@
 #include "input/CommandProcessor.h"
 #include "input/CommandTemplates.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -17,15 +17,15 @@ CommandProcessorDialog::CommandProcessorDialog(Client& client, int templateIndex
     : QDialog(parent), m_client(client), m_templateIndex(templateIndex) {
     const LanguageTexts& language = client.language();
     setObjectName(QStringLiteral("CommandProcessor"));
-    setWindowTitle(Cp1251::toUnicode(CommandProcessor::caption(language)));
+    setWindowTitle(Text::toUnicode(CommandProcessor::caption(language)));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
 
-    auto* prompt = new QLabel(Cp1251::toUnicode(CommandProcessor::prompt(templateIndex, language)), this);
+    auto* prompt = new QLabel(Text::toUnicode(CommandProcessor::prompt(templateIndex, language)), this);
     prompt->setObjectName(QStringLiteral("Label1"));
     prompt->setTextFormat(Qt::PlainText);
     prompt->setWordWrap(true);
-    auto* help = new QLabel(Cp1251::toUnicode(CommandTemplates::help(templateIndex)), this);
+    auto* help = new QLabel(Text::toUnicode(CommandTemplates::help(templateIndex)), this);
     help->setObjectName(QStringLiteral("Label2"));
     help->setWordWrap(true);
     help->setEnabled(false);
@@ -34,11 +34,11 @@ CommandProcessorDialog::CommandProcessorDialog(Client& client, int templateIndex
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok =
-        buttons->addButton(Cp1251::toUnicode(CommandProcessor::okText(language)), QDialogButtonBox::AcceptRole);
+        buttons->addButton(Text::toUnicode(CommandProcessor::okText(language)), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
     QPushButton* cancel =
-        buttons->addButton(Cp1251::toUnicode(CommandProcessor::cancelText(language)), QDialogButtonBox::RejectRole);
+        buttons->addButton(Text::toUnicode(CommandProcessor::cancelText(language)), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Button2"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -53,7 +53,7 @@ CommandProcessorDialog::CommandProcessorDialog(Client& client, int templateIndex
 }
 
 void CommandProcessorDialog::accept() {
-    const QByteArray line = CommandProcessor::lineFor(m_templateIndex, Cp1251::fromUnicode(m_field->text()),
+    const QByteArray line = CommandProcessor::lineFor(m_templateIndex, Text::fromUnicode(m_field->text()),
                                                       m_client.windows()->currentTarget());
     QDialog::accept();
     m_client.interpreter()->executeLine(line);

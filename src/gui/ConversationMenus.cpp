@@ -9,7 +9,7 @@
 #include "output/ConversationWindow.h"
 #include "output/WindowMenus.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -20,7 +20,7 @@
 
 namespace {
 QString text(const QByteArray& bytes) {
-    return Cp1251::toUnicode(bytes);
+    return Text::toUnicode(bytes);
 }
 
 // For a menu rebuilt on every opening: QMenu::clear() leaves the submenus

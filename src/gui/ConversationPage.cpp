@@ -7,7 +7,7 @@
 #include "config/Settings.h"
 #include "output/ColourClass.h"
 #include "output/ConversationWindow.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -51,7 +51,7 @@ void ConversationPage::showChannelList(ChannelListView* list) {
 }
 
 QFont ConversationPage::settingsFont(const Settings& settings) {
-    QFont font(Cp1251::toUnicode(settings.fName));
+    QFont font(Text::toUnicode(settings.fName));
     font.setStyleHint(QFont::Monospace);
     if (settings.fSize > 0)
         font.setPointSize(settings.fSize);

@@ -4,7 +4,7 @@
 #include "output/ConversationWindow.h"
 #include "smileys/SmileyLayout.h"
 #include "smileys/SmileyPictures.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,16 +17,16 @@
 
 namespace {
 QString unicodeText(const OutputLine& line) {
-    return Cp1251::toUnicode(line.text);
+    return Text::toUnicode(line.text);
 }
 
-QList<QTextLayout::FormatRange> formatsOf(const OutputLine& line) {
+QList<QTextLayout::FormatRange> formatsOf(const OutputLine& line, const Utf16Positions& at) {
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(line.runs.size());
     for (const OutputRun& run : line.runs) {
         QTextLayout::FormatRange range;
-        range.start = int(run.start);
-        range.length = int(run.length);
+        range.start = int(at.unitAt(run.start));
+        range.length = int(at.unitAt(run.start + run.length)) - range.start;
         range.format.setForeground(QColor::fromRgb(run.colour));
         if (run.background >= 0)
             range.format.setBackground(QColor::fromRgb(QRgb(run.background)));
@@ -39,8 +39,21 @@ QList<QTextLayout::FormatRange> formatsOf(const OutputLine& line) {
     return formats;
 }
 
-bool isWordCharacter(QChar c) {
-    return !c.isSpace();
+// Bytes of characters beyond ASCII belong to words: a word never ends inside one.
+bool isWordCharacter(char c) {
+    return static_cast<unsigned char>(c) > ' ';
+}
+
+QList<OutputPicture> inUnits(const QList<OutputPicture>& pictures, const Utf16Positions& at) {
+    if (at.isIdentity())
+        return pictures;
+    QList<OutputPicture> out = pictures;
+    for (OutputPicture& picture : out) {
+        const qsizetype start = at.unitAt(picture.start);
+        picture.length = at.unitAt(picture.start + picture.length) - start;
+        picture.start = start;
+    }
+    return out;
 }
 } // namespace
 
@@ -97,21 +110,22 @@ const ConversationView::Cached& ConversationView::layoutOf(qsizetype line) const
     ++m_layoutsMade;
     Cached cached;
     cached.layout = std::make_unique<QTextLayout>(unicodeText(source), font());
+    cached.positions = std::make_unique<Utf16Positions>(source.text);
     QTextOption option;
     option.setWrapMode(m_wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     cached.layout->setTextOption(option);
     const bool pictures = m_smileys && !source.pictures.isEmpty();
-    QList<QTextLayout::FormatRange> formats = formatsOf(source);
+    const QList<OutputPicture> placed = pictures ? inUnits(source.pictures, *cached.positions) : QList<OutputPicture>();
+    QList<QTextLayout::FormatRange> formats = formatsOf(source, *cached.positions);
     if (pictures)
-        SmileyLayout::addRoom(cached.layout->text(), source.pictures, *m_smileys, font(), formats);
+        SmileyLayout::addRoom(cached.layout->text(), placed, *m_smileys, font(), formats);
     cached.layout->setFormats(formats);
     cached.layout->setCacheEnabled(true);
     cached.layout->beginLayout();
-    const qreal y =
-        SmileyLayout::layoutRows(*cached.layout, layoutWidth(), source.pictures, pictures ? m_smileys : nullptr);
+    const qreal y = SmileyLayout::layoutRows(*cached.layout, layoutWidth(), placed, pictures ? m_smileys : nullptr);
     cached.layout->endLayout();
     if (pictures)
-        cached.pictures = SmileyLayout::place(*cached.layout, source.pictures, *m_smileys);
+        cached.pictures = SmileyLayout::place(*cached.layout, placed, *m_smileys);
     // An empty line still takes a row.
     cached.height = std::max(int(std::ceil(y)), fontMetrics().height());
     return m_layouts.emplace(line, std::move(cached)).first->second;
@@ -271,9 +285,10 @@ void ConversationView::paintEvent(QPaintEvent*) {
         QList<QTextLayout::FormatRange> selection;
         if (selected && i >= start.line && i <= end.line) {
             QTextLayout::FormatRange range;
-            range.start = i == start.line ? start.column : 0;
+            const Utf16Positions& at = *cached.positions;
+            range.start = i == start.line ? int(at.unitAt(start.column)) : 0;
             const int length = int(cached.layout->text().size());
-            range.length = (i == end.line ? end.column : length) - range.start;
+            range.length = (i == end.line ? int(at.unitAt(end.column)) : length) - range.start;
             range.format.setBackground(palette().color(QPalette::Highlight));
             range.format.setForeground(palette().color(QPalette::HighlightedText));
             selection.append(range);
@@ -340,14 +355,14 @@ ConversationView::Position ConversationView::positionAt(const QPoint& point) con
             for (int r = 0; r < cached.layout->lineCount(); ++r) {
                 const QTextLine row = cached.layout->lineAt(r);
                 if (inLine < row.y() + row.height() || r == cached.layout->lineCount() - 1)
-                    return {i, row.xToCursor(x)};
+                    return {i, int(cached.positions->byteAt(row.xToCursor(x)))};
             }
         }
         y += cached.height;
         if (y > viewport()->height())
-            return {i, int(cached.layout->text().size())};
+            return {i, lineLength(i)};
     }
-    return {n - 1, int(lineText(n - 1).size())};
+    return {n - 1, lineLength(n - 1)};
 }
 
 std::pair<ConversationView::Position, ConversationView::Position> ConversationView::orderedSelection() const {
@@ -362,10 +377,10 @@ QString ConversationView::selectedText() const {
     const auto [start, end] = orderedSelection();
     QStringList parts;
     for (qsizetype i = start.line; i <= end.line && i < lineCount(); ++i) {
-        const QString text = lineText(i);
+        const QByteArray& text = m_window->lines()[size_t(i)].text;
         const int from = i == start.line ? start.column : 0;
         const int to = i == end.line ? end.column : int(text.size());
-        parts.append(text.mid(from, to - from));
+        parts.append(Text::toUnicode(QByteArrayView(text).sliced(from, std::max(0, to - from))));
     }
     return parts.join(QLatin1Char('\n'));
 }
@@ -380,7 +395,7 @@ void ConversationView::selectAll() {
     const qsizetype n = lineCount();
     if (n == 0)
         return;
-    setSelection({0, 0}, {n - 1, int(lineText(n - 1).size())});
+    setSelection({0, 0}, {n - 1, lineLength(n - 1)});
     publishSelection();
 }
 
@@ -410,8 +425,14 @@ void ConversationView::publishSelection() const {
         clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
+int ConversationView::lineLength(qsizetype line) const {
+    return line >= 0 && line < lineCount() ? int(m_window->lines()[size_t(line)].text.size()) : 0;
+}
+
 void ConversationView::selectWordAt(Position at) {
-    const QString text = lineText(at.line);
+    if (at.line < 0 || at.line >= lineCount())
+        return;
+    const QByteArray& text = m_window->lines()[size_t(at.line)].text;
     int from = std::min(at.column, int(text.size()));
     int to = from;
     while (from > 0 && isWordCharacter(text.at(from - 1)))
@@ -422,7 +443,7 @@ void ConversationView::selectWordAt(Position at) {
 }
 
 void ConversationView::selectLineAt(Position at) {
-    setSelection({at.line, 0}, {at.line, int(lineText(at.line).size())});
+    setSelection({at.line, 0}, {at.line, lineLength(at.line)});
 }
 
 void ConversationView::mousePressEvent(QMouseEvent* event) {

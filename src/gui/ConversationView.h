@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Utf16Positions.h"
+
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QPoint>
@@ -20,8 +22,9 @@ class SmileyPictures;
 // vertical scroll bar counts lines, and appends only mark the view dirty:
 // it repaints at most once per frame, and a hidden tab not at all.
 //
-// Positions are (line, column) in the window's lines; column counts
-// characters, which are the Windows-1251 bytes one to one. A later picture
+// Positions are (line, column) in the window's lines; column counts bytes of
+// the line's UTF-8 text, as the core does, and always falls between
+// characters (the layout's units are mapped at this edge). A later picture
 // inside a line (a smiley) takes its characters' room in the layout and is
 // drawn over it, so hit testing and selection stay as they are.
 class ConversationView : public QAbstractScrollArea {
@@ -110,11 +113,15 @@ protected:
 private:
     struct Cached {
         std::unique_ptr<QTextLayout> layout;
+        // Bytes of the line and units of the layout.
+        std::unique_ptr<Utf16Positions> positions;
         int height = 0;
         // Where each picture of the line is drawn, from the layout's origin.
         std::vector<std::pair<QRectF, int>> pictures;
     };
     const Cached& layoutOf(qsizetype line) const;
+    // Bytes of a line's text: the column of its end.
+    int lineLength(qsizetype line) const;
     int layoutWidth() const;
     // The first line drawn and the top of it: at the end of the text the
     // last line sits on the bottom edge, with part of the one before it

@@ -5,7 +5,7 @@
 #include "config/SettingsPaths.h"
 #include "dcc/DccController.h"
 #include "dcc/DccFileNames.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,7 +22,7 @@ DccReceiveDialog::DccReceiveDialog(Client& client, bool automatic, QWidget* pare
     : QDialog(parent), m_client(client), m_automatic(automatic) {
     const LanguageTexts& language = client.language();
     const auto text = [&language](int key, const char* english) {
-        return Cp1251::toUnicode(language.text("SendReceive", key, english));
+        return Text::toUnicode(language.text("SendReceive", key, english));
     };
     setObjectName(QStringLiteral("ReceiveFileDialog"));
     setWindowTitle(text(8, "Receive file"));
@@ -38,11 +38,11 @@ DccReceiveDialog::DccReceiveDialog(Client& client, bool automatic, QWidget* pare
         label->setTextFormat(Qt::PlainText);
         return label;
     };
-    m_sender = plain(text(9, "Sender:") + QLatin1Char(' ') + Cp1251::toUnicode(offer.nick) + QStringLiteral(" (") +
+    m_sender = plain(text(9, "Sender:") + QLatin1Char(' ') + Text::toUnicode(offer.nick) + QStringLiteral(" (") +
                          QHostAddress(offer.ipv4()).toString() + QLatin1Char(')'),
                      "Label1");
     m_file = plain(text(2, "File:"), "Label2");
-    const QString bytes = language.entry("SendReceive", 11) ? Cp1251::toUnicode(*language.entry("SendReceive", 11))
+    const QString bytes = language.entry("SendReceive", 11) ? Text::toUnicode(*language.entry("SendReceive", 11))
                                                             : QStringLiteral("bytes");
     m_size = plain(text(10, "Size:") + QStringLiteral(" %1 ").arg(offer.size) + bytes, "Label3");
     m_progress = new QProgressBar(this);
@@ -85,7 +85,7 @@ void DccReceiveDialog::chooseTarget() {
     const Settings& s = m_client.settings();
     const QString folder = SettingsPaths::folderBelow(m_client.programFolder(), s.dccPath);
     QDir().mkpath(folder);
-    const QString name = Cp1251::toUnicode(DccFileNames::safeName(receive->offer.fileName));
+    const QString name = Text::toUnicode(DccFileNames::safeName(receive->offer.fileName));
     auto* chooser = new QFileDialog(this, QString(), QDir(folder).filePath(name), QStringLiteral("(*.*)"));
     chooser->setObjectName(QStringLiteral("SaveDialog1"));
     chooser->setAcceptMode(QFileDialog::AcceptSave);
@@ -109,7 +109,7 @@ void DccReceiveDialog::placeAt(const QString& path) {
     const QByteArray question =
         smaller ? m_client.language().text("SendReceive", 14, "Resume transfer (YES) or overwrite file (NO)?")
                 : m_client.language().text("SendReceive", 15, "Overwrite this file?");
-    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Cp1251::toUnicode(question),
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Text::toUnicode(question),
                                 smaller ? (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
                                         : (QMessageBox::Yes | QMessageBox::No),
                                 this);
@@ -129,7 +129,7 @@ void DccReceiveDialog::placeAt(const QString& path) {
 }
 
 void DccReceiveDialog::start(const QString& path, bool resume) {
-    m_file->setText(DccFileNames::shortenMiddle(Cp1251::toUnicode(m_client.language().text("SendReceive", 2, "File:")) +
+    m_file->setText(DccFileNames::shortenMiddle(Text::toUnicode(m_client.language().text("SendReceive", 2, "File:")) +
                                                 QLatin1Char(' ') + path));
     QString error;
     if (!m_client.dcc()->receiveTo(path, resume, &error))
@@ -167,20 +167,20 @@ void DccReceiveDialog::refresh() {
             m_status->setText(QStringLiteral("Asking to resume at %1 bytes").arg(receive->askedPosition));
         break;
     case DccReceiver::State::Connecting:
-        m_status->setText(QStringLiteral("Connecting to %1").arg(Cp1251::toUnicode(receive->offer.nick)));
+        m_status->setText(QStringLiteral("Connecting to %1").arg(Text::toUnicode(receive->offer.nick)));
         break;
     case DccReceiver::State::Receiving: {
         if (!m_started.isValid())
             m_started.start();
         const qint64 seconds = std::max<qint64>(1, (m_started.elapsed() + 500) / 1000);
         m_status->setText(
-            Cp1251::toUnicode(DccController::progressText(m_client.language(), position, percent, position / seconds)));
+            Text::toUnicode(DccController::progressText(m_client.language(), position, percent, position / seconds)));
         break;
     }
     case DccReceiver::State::Complete:
         if (!m_finished) {
             m_finished = true;
-            m_status->setText(Cp1251::toUnicode(m_client.language().text("SendReceive", 12, "Transfer complete")));
+            m_status->setText(Text::toUnicode(m_client.language().text("SendReceive", 12, "Transfer complete")));
             if (m_automatic) {
                 cancel();
                 return;

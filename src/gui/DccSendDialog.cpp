@@ -3,7 +3,7 @@
 #include "app/Client.h"
 #include "config/Settings.h"
 #include "dcc/DccController.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,7 +19,7 @@ DccSendDialog::DccSendDialog(Client& client, const QByteArray& nick, QWidget* pa
     : QDialog(parent), m_client(client) {
     const LanguageTexts& language = client.language();
     const auto text = [&language](int key, const char* english) {
-        return Cp1251::toUnicode(language.text("SendReceive", key, english));
+        return Text::toUnicode(language.text("SendReceive", key, english));
     };
     setObjectName(QStringLiteral("SendFileDialog"));
     setWindowTitle(text(1, "Send File"));
@@ -33,7 +33,7 @@ DccSendDialog::DccSendDialog(Client& client, const QByteArray& nick, QWidget* pa
     m_file->setReadOnly(true);
     m_browse = new QPushButton(QStringLiteral("..."), this);
     m_browse->setObjectName(QStringLiteral("SpeedButton1"));
-    m_nick = new QLineEdit(Cp1251::toUnicode(nick.isEmpty() ? dcc->lastNick() : nick), this);
+    m_nick = new QLineEdit(Text::toUnicode(nick.isEmpty() ? dcc->lastNick() : nick), this);
     m_nick->setObjectName(QStringLiteral("Edit2"));
     m_port = new QLineEdit(QString::number(s.defaultPort), this);
     m_port->setObjectName(QStringLiteral("Edit3"));
@@ -115,11 +115,11 @@ void DccSendDialog::send() {
         return;
     QString error;
     m_finished = false;
-    if (!m_client.dcc()->startSend(m_file->text(), Cp1251::fromUnicode(m_nick->text()), quint16(port), &error)) {
+    if (!m_client.dcc()->startSend(m_file->text(), Text::fromUnicode(m_nick->text()), quint16(port), &error)) {
         m_status->setText(error);
         return;
     }
-    m_client.dcc()->remember(m_file->text(), Cp1251::fromUnicode(m_nick->text()));
+    m_client.dcc()->remember(m_file->text(), Text::fromUnicode(m_nick->text()));
     m_status->clear();
     setInputsEnabled(false);
     refresh();
@@ -154,7 +154,7 @@ void DccSendDialog::refresh() {
         if (!m_started.isValid())
             m_started.start();
         const qint64 seconds = std::max<qint64>(1, (m_started.elapsed() + 500) / 1000);
-        m_status->setText(Cp1251::toUnicode(DccController::progressText(
+        m_status->setText(Text::toUnicode(DccController::progressText(
             m_client.language(), position, percent, (position - sender.startPosition()) / seconds)));
         break;
     }
@@ -163,7 +163,7 @@ void DccSendDialog::refresh() {
         if (!m_finished && !isVisible())
             show();
         m_finished = true;
-        m_status->setText(Cp1251::toUnicode(m_client.language().text("SendReceive", 12, "Transfer complete")));
+        m_status->setText(Text::toUnicode(m_client.language().text("SendReceive", 12, "Transfer complete")));
         setInputsEnabled(true);
         break;
     case DccSender::State::Failed:
@@ -185,7 +185,7 @@ void DccSendDialog::cancel() {
     const int port = m_port->text().toInt(&ok);
     s.defaultPort = ok ? port : 1717;
     s.packetSize = m_packet->currentIndex();
-    m_client.dcc()->remember(m_file->text(), Cp1251::fromUnicode(m_nick->text()));
+    m_client.dcc()->remember(m_file->text(), Text::fromUnicode(m_nick->text()));
     m_closing = true;
     m_client.dcc()->closeSend();
     close();

@@ -7,7 +7,7 @@
 #include "dcc/DccController.h"
 #include "dcc/DccMessage.h"
 #include "output/StatusPanels.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -39,7 +39,7 @@ void DccWindows::ask(const DccOffer& offer) {
         m_restoreWindow();
     const QByteArray text =
         DccMessage::question(m_client.language().text("Main", 63, DccMessage::kQuestionFormat), offer);
-    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Cp1251::toUnicode(text),
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Text::toUnicode(text),
                                 QMessageBox::Yes | QMessageBox::No, m_window);
     box->setObjectName(QStringLiteral("DccOfferQuestion"));
     box->setTextFormat(Qt::PlainText);
@@ -83,7 +83,7 @@ void DccWindows::refreshPanel() {
         m_panel->setText(text);
     const StatusPanels::Hint hint = StatusPanels::hint(3, progress.sending, progress.receiving);
     const QString tip =
-        PlainText::toolTip(Cp1251::toUnicode(m_client.language().text("Hints", hint.languageKey, hint.text)));
+        PlainText::toolTip(Text::toUnicode(m_client.language().text("Hints", hint.languageKey, hint.text)));
     if (m_panel->toolTip() != tip)
         m_panel->setToolTip(tip);
 }

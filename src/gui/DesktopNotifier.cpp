@@ -2,7 +2,7 @@
 
 #include "config/Settings.h"
 #include "notify/PopupGeometry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -42,7 +42,7 @@ bool DesktopNotifier::readsMarkup() {
 }
 
 QString DesktopNotifier::bodyText(const QByteArray& text, bool serviceReadsMarkup) {
-    const QString plain = Cp1251::toUnicode(PopupGeometry::cutText(text));
+    const QString plain = Text::toUnicode(PopupGeometry::cutText(text));
     return serviceReadsMarkup ? plain.toHtmlEscaped() : plain;
 }
 

@@ -1,7 +1,7 @@
 #include "InputBoxDialog.h"
 
 #include "app/Client.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,7 +11,7 @@ InputBoxDialog::InputBoxDialog(Client& client, InputBoxRules::Mode mode, QWidget
     : QDialog(parent, Qt::Tool), m_client(client), m_mode(mode) {
     setObjectName(QStringLiteral("Form7"));
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(Cp1251::toUnicode(InputBoxRules::caption(client, mode)));
+    setWindowTitle(Text::toUnicode(InputBoxRules::caption(client, mode)));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("Edit1"));
     m_edit->setMinimumWidth(160);
@@ -26,7 +26,7 @@ QPoint InputBoxDialog::placeFor(const QPoint& pointer, int screenRight, int oute
 }
 
 void InputBoxDialog::submit() {
-    const QByteArray typed = Cp1251::fromUnicode(m_edit->text());
+    const QByteArray typed = Text::fromUnicode(m_edit->text());
     // A refused text keeps the box open, so the user sees it and can mend it.
     const bool done = m_mode == InputBoxRules::Mode::Server ? InputBoxRules::submitServer(m_client, typed)
                                                             : InputBoxRules::submitTarget(m_client, typed);

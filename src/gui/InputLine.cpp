@@ -5,7 +5,7 @@
 #include "input/InputText.h"
 #include "irc/IrcConnection.h"
 #include "smileys/SmileyPictures.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,26 +37,26 @@ InputLine::InputLine(Client& client, QWidget* parent) : QLineEdit(parent), m_cli
 }
 
 QByteArray InputLine::bytes() const {
-    return Cp1251::fromUnicode(text());
+    return Text::fromUnicode(text());
 }
 
 void InputLine::setBytes(const QByteArray& text) {
-    setText(Cp1251::toUnicode(text));
+    setText(Text::toUnicode(text));
 }
 
 void InputLine::insertAtCaret(const QByteArray& text) {
-    insert(Cp1251::toUnicode(text));
+    insert(Text::toUnicode(text));
 }
 
 qsizetype InputLine::bytePosition(int position) const {
-    // A character the code page lacks (an emoji: two units here) is one byte there.
-    return Cp1251::fromUnicode(text().left(position)).size();
+    // An emoji is two units here and four bytes there.
+    return Text::fromUnicode(text().left(position)).size();
 }
 
 void InputLine::replaceAll(const QByteArray& text) {
     // As an edit, so Undo can take it back.
     selectAll();
-    insert(Cp1251::toUnicode(text));
+    insert(Text::toUnicode(text));
 }
 
 bool InputLine::isConnected() const {
@@ -64,7 +64,7 @@ bool InputLine::isConnected() const {
 }
 
 void InputLine::pasteFromClipboard() {
-    pasteText(Cp1251::fromUnicode(QApplication::clipboard()->text()));
+    pasteText(Text::fromUnicode(QApplication::clipboard()->text()));
 }
 
 void InputLine::pasteText(const QByteArray& clipboard) {
@@ -79,7 +79,7 @@ void InputLine::pasteText(const QByteArray& clipboard) {
     switch (paste.kind) {
     case InputText::Paste::Kind::SingleLine:
         replaceAll(paste.text);
-        setCursorPosition(int(paste.caret));
+        setCursorPosition(int(Text::utf16Position(paste.text, paste.caret)));
         break;
     case InputText::Paste::Kind::Lines:
         clear();

@@ -4,7 +4,7 @@
 #include "app/Client.h"
 #include "config/Settings.h"
 #include "irc/IrcConnection.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -51,7 +51,7 @@ void MainMenuBar::createFile(QMainWindow* window) {
     QMenu* file = window->menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
     connectItem = item(file, "Connect", "Connect1");
-    connectItem->setText(Cp1251::toUnicode(m_client.connection()->texts().connectCaption));
+    connectItem->setText(Text::toUnicode(m_client.connection()->texts().connectCaption));
     file->addSeparator();
     options = item(file, "Options", "Options1", QKeySequence(Qt::ALT | Qt::Key_O));
     soundSetup = item(file, "Sound Setup", "SoundSetup1");

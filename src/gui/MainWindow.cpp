@@ -46,7 +46,7 @@
 #include "output/WindowRegistry.h"
 #include "smileys/SmileyPicker.h"
 #include "smileys/SmileyReplacer.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -68,7 +68,7 @@
 
 namespace {
 QString text(const QByteArray& bytes) {
-    return Cp1251::toUnicode(bytes);
+    return Text::toUnicode(bytes);
 }
 
 } // namespace
@@ -462,7 +462,7 @@ void MainWindow::openFind() {
 }
 
 void MainWindow::runFind() {
-    m_searchText = Cp1251::fromUnicode(m_find->text());
+    m_searchText = Text::fromUnicode(m_find->text());
     m_searchCase = m_find->matchCase();
     m_searchWord = m_find->wholeWord();
     searchAgain();
@@ -476,12 +476,12 @@ void MainWindow::searchAgain() {
         return;
     if (ChannelListView* list = active->channelListView()) {
         ChannelListModel* model = m_client.channelList();
-        const QByteArray needle = m_searchCase ? m_searchText : Cp1251::upper(m_searchText);
+        const QByteArray needle = m_searchCase ? m_searchText : Text::folded(m_searchText);
         const int start = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : 0;
         int found = -1;
         for (int row = start; row < model->rowCount() && found < 0; ++row) {
             const QByteArray& topic = model->row(row).topic;
-            if ((m_searchCase ? topic : Cp1251::upper(topic)).contains(needle))
+            if ((m_searchCase ? topic : Text::folded(topic)).contains(needle))
                 found = row;
         }
         if (found >= 0) {
@@ -649,7 +649,7 @@ void MainWindow::tabPressed(int index, Qt::MouseButton button, Qt::KeyboardModif
 }
 
 void MainWindow::quoteIntoInput(const QByteArray& name) {
-    const QByteArray previous = Cp1251::fromUnicode(m_input->text());
+    const QByteArray previous = Text::fromUnicode(m_input->text());
     m_input->setText(text(TabStripInput::quoteInput(m_client.settings().quoteMask, name, previous)));
     m_input->end(false);
     m_windows.focusInputLine();
@@ -682,7 +682,7 @@ void MainWindow::toggleMultipage() {
 QMessageBox* MainWindow::askYesNo(const QString& objectName, const QByteArray& text,
                                   std::function<void(bool yes)> answered) {
     // Not modal and not waited for: lines keep arriving while it is open.
-    auto* question = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Cp1251::toUnicode(text),
+    auto* question = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Text::toUnicode(text),
                                      QMessageBox::Yes | QMessageBox::No, this);
     question->setObjectName(objectName);
     question->setTextFormat(Qt::PlainText);

@@ -6,7 +6,7 @@
 #include "output/ConversationWindow.h"
 #include "output/StatusPanels.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -117,7 +117,7 @@ const Caption kCaptions[] = {
 };
 
 QString unicode(const QByteArray& text) {
-    return Cp1251::toUnicode(text);
+    return Text::toUnicode(text);
 }
 
 // An item's text keeps what follows a tab (a shortcut shown by hand).

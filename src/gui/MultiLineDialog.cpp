@@ -5,7 +5,7 @@
 #include "input/InputText.h"
 #include "irc/IrcConnection.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 #include "texttools/MultiLineSender.h"
 
 #include <QCloseEvent>
@@ -24,7 +24,7 @@
 MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines, QWidget* parent)
     : QDialog(parent), m_client(client) {
     const auto text = [&client](int key, const char* english) {
-        return Cp1251::toUnicode(client.language().text("Multiline", key, english));
+        return Text::toUnicode(client.language().text("Multiline", key, english));
     };
     setObjectName(QStringLiteral("MultiLineText"));
     setWindowTitle(text(1, "Multiline text"));
@@ -43,7 +43,7 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
     m_editor = new QPlainTextEdit(this);
     m_editor->setObjectName(QStringLiteral("Memo1"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont font(Cp1251::toUnicode(client.settings().fName));
+    QFont font(Text::toUnicode(client.settings().fName));
     font.setPointSize(8);
     m_editor->setFont(font);
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -113,7 +113,7 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
         if (m_filling || row < 0)
             return;
         WindowRegistry& windows = *m_client.windows();
-        const QByteArray caption = Cp1251::fromUnicode(m_target->itemText(row));
+        const QByteArray caption = Text::fromUnicode(m_target->itemText(row));
         const int index = windows.findWindow(caption);
         if (index > 0) {
             windows.tabChanged(index);
@@ -132,19 +132,19 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
 MultiLineDialog::~MultiLineDialog() = default;
 
 QList<QByteArray> MultiLineDialog::editorLines() const {
-    return MultiLineSender::linesOfText(Cp1251::fromUnicode(m_editor->toPlainText()));
+    return MultiLineSender::linesOfText(Text::fromUnicode(m_editor->toPlainText()));
 }
 
 void MultiLineDialog::showLines(const QList<QByteArray>& lines) {
     QStringList texts;
     for (const QByteArray& line : lines)
-        texts.append(Cp1251::toUnicode(line));
+        texts.append(Text::toUnicode(line));
     m_editor->setPlainText(texts.join(QLatin1Char('\n')));
 }
 
 void MultiLineDialog::editorChanged() {
     m_sender->setLines(editorLines());
-    m_status->setText(Cp1251::toUnicode(
+    m_status->setText(Text::toUnicode(
         m_sender->statusText(m_client.language().text("Multiline", 5, MultiLineSender::kStatusFormat))));
     // Lines that would run as commands stand out, with a word about them.
     QList<QTextEdit::ExtraSelection> marks;
@@ -170,8 +170,8 @@ void MultiLineDialog::fillTargets() {
     const WindowRegistry& windows = *m_client.windows();
     int selected = 0;
     for (int i = 1; i < windows.count(); ++i) {
-        m_target->addItem(Cp1251::toUnicode(windows.caption(i)));
-        if (Cp1251::equalsIgnoreCase(windows.caption(i), windows.currentTarget()))
+        m_target->addItem(Text::toUnicode(windows.caption(i)));
+        if (Text::equalsIgnoreCase(windows.caption(i), windows.currentTarget()))
             selected = i - 1;
     }
     m_target->setCurrentIndex(m_target->count() > 0 ? selected : -1);

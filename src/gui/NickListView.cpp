@@ -1,7 +1,7 @@
 #include "NickListView.h"
 
 #include "output/NickList.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QScrollBar>
 
@@ -34,7 +34,7 @@ void NickListView::rebuild() {
     texts.reserve(m_model->count());
     for (const NickEntry& entry : m_model->entries()) {
         m_shown.append(entry.text);
-        texts.append(Cp1251::toUnicode(entry.text));
+        texts.append(Text::toUnicode(entry.text));
     }
     addItems(texts);
     if (!selected.isEmpty()) {
@@ -55,7 +55,7 @@ void NickListView::insertRow(int row) {
     const int scroll = verticalScrollBar()->value();
     const QByteArray& text = m_model->at(row).text;
     m_shown.insert(row, text);
-    insertItem(row, Cp1251::toUnicode(text));
+    insertItem(row, Text::toUnicode(text));
     verticalScrollBar()->setValue(scroll);
 }
 
@@ -76,7 +76,7 @@ void NickListView::moveRow(int from, int to) {
     QListWidgetItem* item = takeItem(from);
     m_shown.removeAt(from);
     const QByteArray& text = m_model->at(to).text;
-    item->setText(Cp1251::toUnicode(text));
+    item->setText(Text::toUnicode(text));
     m_shown.insert(to, text);
     insertItem(to, item);
     if (wasSelected)

@@ -4,7 +4,8 @@
 #include "notify/PopupGeometry.h"
 #include "output/Timestamp.h"
 #include "smileys/SmileyPictures.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
+#include "text/Utf16Positions.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -52,16 +53,20 @@ QList<PopupWindow*> PopupManager::popups() const {
 void PopupManager::showPopup(const PopupRequest& request) {
     PopupWindow::Content content;
     content.kind = request.lineKind;
-    content.title = Cp1251::toUnicode(request.title);
-    content.text = Cp1251::toUnicode(PopupGeometry::cutText(request.text));
+    content.title = Text::toUnicode(request.title);
+    content.text = Text::toUnicode(PopupGeometry::cutText(request.text));
     content.time = request.timeMask
-                       ? Cp1251::toUnicode(Timestamp::format(*request.timeMask, QDateTime::currentDateTime()))
+                       ? Text::toUnicode(Timestamp::format(*request.timeMask, QDateTime::currentDateTime()))
                        : QStringLiteral(" ");
     content.window = request.window;
     if (m_smileys && m_smileys->isLoaded()) {
         const QByteArray cut = PopupGeometry::cutText(request.text);
-        for (const SmileySet::Match& match : m_smileys->set().findAll(cut))
-            content.pictures.append({match.start, match.length, match.picture});
+        // The scan counts bytes; the popup's layout counts UTF-16 units.
+        const Utf16Positions at(cut);
+        for (const SmileySet::Match& match : m_smileys->set().findAll(cut)) {
+            const qsizetype start = at.unitAt(match.start);
+            content.pictures.append({start, at.unitAt(match.start + match.length) - start, match.picture});
+        }
         content.smileys = content.pictures.isEmpty() ? nullptr : m_smileys;
     }
 

@@ -153,11 +153,19 @@ TEST_F(InputLineTest, PastesAndLayoutSwapsAreEditsThatUndoAndKeepTheirPlace) {
     input()->undo();
     EXPECT_EQ(input()->text(), QStringLiteral("xyz"));
 
-    // A character the code page lacks takes two places in the widget and one in the line.
+    // An emoji takes two places in the widget and four bytes in the line; it is kept.
     input()->setText(QString::fromUtf8("\xF0\x9F\x98\x80 ghbdtn"));
     input()->setSelection(3, 6);
     press(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(input()->text(), QString::fromUtf8("? привет"));
+    EXPECT_EQ(input()->text(), QString::fromUtf8("😀 привет"));
+
+    // A paste after an emoji puts the caret after the pasted text, counted in the widget's places.
+    input()->setText(QString::fromUtf8("😀Ω"));
+    input()->setCursorPosition(2);
+    QApplication::clipboard()->setText(QString::fromUtf8("日本"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(input()->text(), QString::fromUtf8("😀日本Ω"));
+    EXPECT_EQ(input()->cursorPosition(), 4);
 }
 
 TEST_F(InputLineTest, ClosingTheSenderWhileItsQuitWaitsIsSafe) {

@@ -11,7 +11,7 @@
 #include "config/LanguageFile.h"
 #include "options/OptionsDialog.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,7 +29,7 @@ namespace {
 const QString kShipped = QStringLiteral(QUORVEL_SOURCE_DIR "/lang/");
 
 QString entry(const QString& file, const QByteArray& section, int key) {
-    return Cp1251::toUnicode(*LanguageFile::read(kShipped + file).entry(section, key));
+    return Text::toUnicode(*LanguageFile::read(kShipped + file).entry(section, key));
 }
 
 class LanguageWindowTest : public ::testing::Test {

@@ -1,6 +1,6 @@
 #include "HandlerHarness.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 ColorScheme numberedScheme() {
     ColorScheme scheme;

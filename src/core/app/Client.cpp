@@ -25,7 +25,7 @@
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginManager.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 #include "texttools/WireCharset.h"
 
 #include <QDir>
@@ -62,6 +62,7 @@ Client::Client(QObject* parent)
     connect(m_connection, &IrcConnection::connected, m_timers, &ConnectionTimers::connectionOpened);
     connect(m_connection, &IrcConnection::reconnectRequested, m_timers, &ConnectionTimers::startCountdown);
     m_connection->setLineHandler([this](const QByteArray& line) { dispatchServerLine(line); });
+    m_connection->setWireEncoder([this](const QByteArray& line) { return toWire(line); });
     connect(m_connection, &IrcConnection::serverMessage, this,
             [this](const QByteArray& text, IrcConnection::MessageKind kind) {
                 printServerMessage(text, kind == IrcConnection::MessageKind::Failure);
@@ -164,7 +165,6 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         m_settings, *m_handler,
         [this](const QByteArray& window, const QByteArray& line) { m_output->printLine(window, line); });
     m_output->setSendLine([this](const QByteArray& line) { sendLine(line); });
-    m_output->setConvert([this](const QByteArray& line) { return ConvertToWire(line, m_settings.encoding); });
     // The user's own message is shown as the server would have sent it back.
     m_output->setEchoFormatter([this](const QByteArray& line) {
         const MessageResult result = m_handler->formatEcho(line);
@@ -178,7 +178,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         [this] { return m_connection->isConnected(); },
         [this](int windowIndex, const QByteArray& line) { m_output->sendAndEcho(windowIndex, line); },
         [this](const QByteArray& line) { quitWith(line); },
-        [this](const QByteArray& line) { return ConvertToWire(line, m_settings.encoding).size(); },
+        [this](const QByteArray& line) { return toWire(line).size(); },
         [this] { return m_connection->pingToken(); },
         [this](int windowIndex) { m_windows->clearWindow(windowIndex); },
         [this](const QByteArray& name, bool enable) { m_plugins->setEnabledByName(name, enable); },
@@ -220,8 +220,8 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
                                           return QNetworkProxy(QNetworkProxy::NoProxy);
                                       QNetworkProxy proxy(QNetworkProxy::Socks5Proxy, QString::fromLatin1(host), port);
                                       if (m_settings.enableSocksAuth) {
-                                          proxy.setUser(Cp1251::toUnicode(m_settings.socksUser));
-                                          proxy.setPassword(Cp1251::toUnicode(m_settings.socksPass));
+                                          proxy.setUser(Text::toUnicode(m_settings.socksUser));
+                                          proxy.setPassword(Text::toUnicode(m_settings.socksPass));
                                       }
                                       return proxy;
                                   },
@@ -352,7 +352,11 @@ void Client::dispatchServerLine(const QByteArray& wireLine) {
 }
 
 void Client::sendEncoded(const QByteArray& line) {
-    m_connection->SendLine(ConvertToWire(line, m_settings.encoding));
+    m_connection->SendLine(line);
+}
+
+QByteArray Client::toWire(const QByteArray& line) const {
+    return ConvertToWire(line, EffectiveWireEncoding(m_settings.encoding, m_connection->serverSupport().isUtf8Only()));
 }
 
 void Client::sendLine(const QByteArray& line) {

@@ -96,8 +96,11 @@ public:
     void setPluginLoader(PluginLoader* loader);
     // What the context menus run; exists once load() has run.
     MenuCommands* menus() const { return m_menus.get(); }
-    // A protocol line converted to the wire character set first.
+    // A protocol line; like every line written it is converted to the wire
+    // character set on its way out.
     void sendEncoded(const QByteArray& line);
+    // What `line` becomes on the wire by Encoding and what the server announced.
+    QByteArray toWire(const QByteArray& line) const;
     // The rows of the channel-list tab.
     ChannelListModel* channelList() const { return m_channelList; }
     // The on-connect actions still to run.

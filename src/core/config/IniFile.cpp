@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +52,14 @@ IniFile& IniFile::operator=(const IniFile& other) {
 }
 
 QByteArray IniFile::fold(const QByteArray& name) {
-    return Cp1251::upper(name);
+    // Letters only, as the Windows profile functions fold them; the names
+    // here are the file's own Windows-1251 bytes.
+    if (!Text::isAscii(name))
+        return Cp1251::fromUnicode(Cp1251::toUnicode(name).toUpper());
+    QByteArray out(name);
+    for (char& c : out)
+        c = Text::toUpper(c);
+    return out;
 }
 
 void IniFile::rebuildIndex() {
@@ -173,34 +181,36 @@ IniFile::Line IniFile::parseLine(const QByteArray& raw) {
 }
 
 const IniFile::Line* IniFile::findKey(const QByteArray& section, const QByteArray& key) const {
-    const auto found = m_keys.constFind(KeyId{fold(section), fold(key)});
+    const auto found = m_keys.constFind(KeyId{fold(Cp1251::fromUtf8(section)), fold(Cp1251::fromUtf8(key))});
     return found == m_keys.constEnd() ? nullptr : &*found.value();
 }
 
 bool IniFile::hasSection(const QByteArray& section) const {
-    return m_sectionEnds.contains(fold(section));
+    return m_sectionEnds.contains(fold(Cp1251::fromUtf8(section)));
 }
 
 QList<QByteArray> IniFile::keys(const QByteArray& section) const {
     QList<QByteArray> names;
+    const QByteArray wanted = fold(Cp1251::fromUtf8(section));
     bool inSection = false;
     for (const Line& line : m_lines) {
         if (line.kind == LineKind::Section)
-            inSection = Cp1251::equalsIgnoreCase(line.name, section);
+            inSection = fold(line.name) == wanted;
         else if (inSection && line.kind == LineKind::Key)
-            names.append(line.name);
+            names.append(Cp1251::toUtf8(line.name));
     }
     return names;
 }
 
 QList<std::pair<QByteArray, QByteArray>> IniFile::entries(const QByteArray& section) const {
     QList<std::pair<QByteArray, QByteArray>> found;
+    const QByteArray wanted = fold(Cp1251::fromUtf8(section));
     bool inSection = false;
     for (const Line& line : m_lines) {
         if (line.kind == LineKind::Section)
-            inSection = Cp1251::equalsIgnoreCase(line.name, section);
+            inSection = fold(line.name) == wanted;
         else if (inSection && line.kind == LineKind::Key)
-            found.append({line.name, line.value.left(MaxValueLength)});
+            found.append({Cp1251::toUtf8(line.name), Cp1251::toUtf8(line.value.left(MaxValueLength))});
     }
     return found;
 }
@@ -212,8 +222,8 @@ bool IniFile::hasKey(const QByteArray& section, const QByteArray& key) const {
 QByteArray IniFile::readString(const QByteArray& section, const QByteArray& key, const QByteArray& defaultValue) const {
     const Line* line = findKey(section, key);
     if (!line)
-        return defaultValue.left(MaxValueLength);
-    return line->value.left(MaxValueLength);
+        return defaultValue.left(Text::cutAt(defaultValue, MaxValueLength));
+    return Cp1251::toUtf8(line->value.left(MaxValueLength));
 }
 
 bool IniFile::parseInteger(const QByteArray& text, int* value) {
@@ -291,10 +301,12 @@ QByteArray IniFile::readBinary(const QByteArray& section, const QByteArray& key)
     return bytes;
 }
 
-void IniFile::writeString(const QByteArray& section, const QByteArray& key, const QByteArray& rawValue) {
+void IniFile::writeString(const QByteArray& utf8Section, const QByteArray& utf8Key, const QByteArray& rawValue) {
+    const QByteArray section = Cp1251::fromUtf8(utf8Section);
+    const QByteArray key = Cp1251::fromUtf8(utf8Key);
     // A line break inside a value would start a new line of the file and could
     // plant keys or sections of its own; it is stored as a blank instead.
-    QByteArray value = rawValue;
+    QByteArray value = Cp1251::fromUtf8(rawValue);
     value.replace('\r', ' ').replace('\n', ' ');
     const auto found = m_keys.find(KeyId{fold(section), fold(key)});
     if (found != m_keys.end()) {
@@ -321,13 +333,13 @@ void IniFile::writeString(const QByteArray& section, const QByteArray& key, cons
 }
 
 int IniFile::removeKeys(const QByteArray& section, const std::function<bool(const QByteArray& key)>& remove) {
-    const QByteArray wanted = fold(section);
+    const QByteArray wanted = fold(Cp1251::fromUtf8(section));
     int removed = 0;
     bool inSection = false;
     for (auto it = m_lines.begin(); it != m_lines.end();) {
         if (it->kind == LineKind::Section)
             inSection = fold(it->name) == wanted;
-        if (inSection && it->kind == LineKind::Key && remove(it->name)) {
+        if (inSection && it->kind == LineKind::Key && remove(Cp1251::toUtf8(it->name))) {
             it = m_lines.erase(it);
             ++removed;
         } else {

@@ -9,11 +9,14 @@
 #include <utility>
 
 // An INI file with the behaviour of the Windows private-profile functions:
-// section and key names match without regard to case (Windows-1251 letters),
+// section and key names match without regard to case (letters only),
 // writing a key replaces its value in place or adds it at the end of its
 // section (the section is appended to the file when missing), and every other
 // line — comments, unknown keys, unknown sections — is kept as it stands.
-// Values are Windows-1251 bytes.
+// The file is Windows-1251, as other programs and older copies read it; names
+// and values pass the calls as the program's UTF-8 (text()/setText() are the
+// file's own bytes). A character the code page lacks is stored as its
+// look-alike or '?'.
 //
 // The whole file is held in memory; load() reads it, the read and write calls
 // work on the memory copy, and save() writes it back in one piece.

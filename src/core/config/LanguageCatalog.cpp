@@ -1,7 +1,7 @@
 #include "config/LanguageCatalog.h"
 
 #include "config/LanguageFile.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +41,7 @@ int LanguageCatalog::indexOf(const QString& upperCaption) const {
 }
 
 int LanguageCatalog::startChoice(const QByteArray& language, bool russianSystem) const {
-    const int named = indexOf(Cp1251::toUnicode(Cp1251::upper(language)));
+    const int named = indexOf(Text::toUnicode(Text::upper(language)));
     if (named >= 0)
         return named;
     if (russianSystem) {
@@ -66,5 +66,5 @@ bool LanguageCatalog::select(int index, LanguageTexts& texts) {
 }
 
 QByteArray LanguageCatalog::checkedCaption() const {
-    return m_checked < 0 ? QByteArray() : Cp1251::fromUnicode(m_items[m_checked].caption);
+    return m_checked < 0 ? QByteArray() : Text::fromUnicode(m_items[m_checked].caption);
 }

@@ -1,14 +1,14 @@
 #include "SettingsLists.h"
 
 #include "IniFile.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 QList<QByteArray> SettingsLists::splitTrimmed(const QByteArray& value) {
     QList<QByteArray> items;
     if (value.isEmpty())
         return items;
     for (const QByteArray& part : value.split(','))
-        items.append(Cp1251::trimmed(part));
+        items.append(Text::trimmed(part));
     return items;
 }
 
@@ -17,7 +17,7 @@ QList<QByteArray> SettingsLists::splitLastBots(const QByteArray& value) {
     if (value.isEmpty())
         return items;
     items = value.split(',');
-    items.last() = Cp1251::trimmed(items.last());
+    items.last() = Text::trimmed(items.last());
     return items;
 }
 
@@ -27,7 +27,7 @@ QList<int> SettingsLists::splitHotChannels(const QByteArray& value) {
         return positions;
     for (const QByteArray& part : value.split(',')) {
         int position = 0;
-        if (IniFile::parseInteger(Cp1251::trimmed(part), &position))
+        if (IniFile::parseInteger(Text::trimmed(part), &position))
             positions.append(position);
     }
     return positions;

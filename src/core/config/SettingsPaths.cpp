@@ -2,7 +2,7 @@
 
 #include "FileNameSafe.h"
 #include "IniFile.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ bool hasFolderPart(const QString& path) {
 
 QByteArray normaliseFolder(const QByteArray& value, const QString& programFolder, const QByteArray& trailing,
                            bool ownerOnly) {
-    QByteArray path = Cp1251::trimmed(value);
+    QByteArray path = Text::trimmed(value);
     while (!path.isEmpty() && trailing.contains(path.back()))
         path.chop(1);
     if (path.isEmpty())
@@ -80,7 +80,7 @@ bool SettingsPaths::writeOneInstance(const QString& settingsFile, bool oneInstan
 }
 
 QString SettingsPaths::toLocalPath(const QString& programFolder, const QByteArray& stored) {
-    QString path = Cp1251::toUnicode(stored);
+    QString path = Text::toUnicode(stored);
     path.replace(u'\\', u'/');
     const bool absolute = path.startsWith(u'/') || (path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter());
     if (absolute)
@@ -97,7 +97,7 @@ QString SettingsPaths::folderBelow(const QString& programFolder, const QByteArra
         // the same reading the log files get.
         if (part == "." || part == "..")
             part.fill('_');
-        parts.append(Cp1251::toUnicode(part));
+        parts.append(Text::toUnicode(part));
     }
     QString folder = QDir(programFolder).path();
     if (!parts.isEmpty())

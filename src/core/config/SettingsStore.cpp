@@ -5,7 +5,7 @@
 #include "PasswordCodec.h"
 #include "SettingsLists.h"
 #include "SettingsPaths.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -43,7 +43,7 @@ QList<QByteArray> readEntries(const IniFile& ini, const QByteArray& section, con
     const QByteArray start(prefix);
     std::map<qint64, QByteArray> byNumber;
     for (const auto& [key, value] : ini.entries(section)) {
-        if (key.size() <= start.size() || !Cp1251::equalsIgnoreCase(key.left(start.size()), start))
+        if (key.size() <= start.size() || !Text::equalsIgnoreCase(key.left(start.size()), start))
             continue;
         const QByteArray digits = key.mid(start.size());
         // Only the plain decimal spelling is the key of that number: "Server01"
@@ -69,7 +69,7 @@ QList<QByteArray> readEntries(const IniFile& ini, const QByteArray& section, con
 void removeNumberedBeyond(IniFile& ini, const QByteArray& section, const char* prefix, qsizetype written) {
     const QByteArray start(prefix);
     ini.removeKeys(section, [&](const QByteArray& key) {
-        if (key.size() <= start.size() || !Cp1251::equalsIgnoreCase(key.left(start.size()), start))
+        if (key.size() <= start.size() || !Text::equalsIgnoreCase(key.left(start.size()), start))
             return false;
         bool number = false;
         const qint64 n = key.mid(start.size()).toLongLong(&number);
@@ -112,7 +112,7 @@ void selectFirst(std::initializer_list<bool*> keys) {
 } // namespace
 
 QByteArray SettingsEnvironment::systemComputerName() {
-    return Cp1251::fromUnicode(QSysInfo::machineHostName());
+    return Text::fromUnicode(QSysInfo::machineHostName());
 }
 
 int SettingsEnvironment::systemFCharset() {
@@ -120,7 +120,7 @@ int SettingsEnvironment::systemFCharset() {
 }
 
 QByteArray SettingsStore::firstRunNickname(const QByteArray& computerName) {
-    return Cp1251::trimmed(computerName.left(15));
+    return Text::trimmed(computerName.left(Text::cutAt(computerName, 15)));
 }
 
 Settings SettingsStore::load(const QString& settingsFile, const SettingsEnvironment& environment) {

@@ -6,7 +6,7 @@
 #include "dcc/DccAddress.h"
 #include "dcc/DccFileNames.h"
 #include "input/MenuCommands.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +62,7 @@ bool DccController::openSend(const QByteArray& nick) {
 bool DccController::startSend(const QString& path, const QByteArray& nick, quint16 port, QString* error) {
     if (!m_send)
         return false;
-    const QByteArray target = Cp1251::trimmed(nick);
+    const QByteArray target = Text::trimmed(nick);
     if (!MenuCommands::isUsableSubject(target) || path.isEmpty()) {
         if (error)
             *error = QStringLiteral("A nick and a file are needed");
@@ -86,7 +86,7 @@ bool DccController::startSend(const QString& path, const QByteArray& nick, quint
     m_send->path = path;
     m_send->nick = target;
     // One word without blanks: the name as the receiver will see it.
-    m_send->fileName = FileNameSafe(Cp1251::fromUnicode(QFileInfo(path).fileName())).replace(' ', '_');
+    m_send->fileName = FileNameSafe(Text::fromUnicode(QFileInfo(path).fileName())).replace(' ', '_');
     const QHostAddress address = announceAddress();
     const QByteArray size = QByteArray::number(m_send->sender.size());
     const QByteArray portText = QByteArray::number(listening);
@@ -109,7 +109,7 @@ void DccController::resumeSend(const DccReply& reply) {
     // has begun, and a position inside the file.
     if (!m_send || !m_send->offered || !m_send->sender.isListening())
         return;
-    if (!Cp1251::equalsIgnoreCase(reply.nick, m_send->nick) || reply.port != m_send->sender.port())
+    if (!Text::equalsIgnoreCase(reply.nick, m_send->nick) || reply.port != m_send->sender.port())
         return;
     if (reply.position < 0 || reply.position > m_send->sender.size())
         return;
@@ -170,7 +170,7 @@ void DccController::startAutomaticReceive(const DccOffer& offer) {
     const QString folder = m_services.downloadFolder ? m_services.downloadFolder() : QString();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
-    const QString name = Cp1251::toUnicode(DccFileNames::safeName(offer.fileName));
+    const QString name = Text::toUnicode(DccFileNames::safeName(offer.fileName));
     m_receive = std::make_unique<Receive>();
     m_receive->offer = offer;
     m_receive->automatic = true;
@@ -212,7 +212,7 @@ bool DccController::receiveTo(const QString& path, bool resume, QString* error) 
     m_receive->acceptTimer.start();
     // An automatic receive names the file as offered; a placed one by the
     // name it has here.
-    const QByteArray name = m_receive->finalTarget.isEmpty() ? Cp1251::fromUnicode(QFileInfo(path).fileName())
+    const QByteArray name = m_receive->finalTarget.isEmpty() ? Text::fromUnicode(QFileInfo(path).fileName())
                                                              : DccFileNames::safeName(m_receive->offer.fileName);
     if (m_services.sendLine)
         m_services.sendLine("PRIVMSG " + m_receive->offer.nick +
@@ -230,7 +230,7 @@ void DccController::acceptReceive(const DccReply& reply) {
     if (!m_receive || m_receive->askedPosition < 0)
         return;
     const DccOffer& offer = m_receive->offer;
-    if (!Cp1251::equalsIgnoreCase(reply.nick, offer.nick) || reply.port != offer.port ||
+    if (!Text::equalsIgnoreCase(reply.nick, offer.nick) || reply.port != offer.port ||
         reply.position != m_receive->askedPosition)
         return;
     const qint64 position = m_receive->askedPosition;

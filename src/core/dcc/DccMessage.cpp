@@ -1,19 +1,19 @@
 #include "dcc/DccMessage.h"
 
 #include "config/LanguageFormat.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 namespace {
 
 // Blank-separated words, each trimmed, empty ones included: two blanks in a
 // row make an empty word, which then fails the word count.
 QList<QByteArray> dccWords(const QByteArray& text) {
-    QByteArray body = Cp1251::trimmed(text);
+    QByteArray body = Text::trimmed(text);
     if (body.endsWith('\x01'))
         body.chop(1);
     QList<QByteArray> words;
     for (const QByteArray& word : body.split(' '))
-        words.append(Cp1251::trimmed(word));
+        words.append(Text::trimmed(word));
     return words;
 }
 

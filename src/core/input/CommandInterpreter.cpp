@@ -6,7 +6,7 @@
 #include "input/InputText.h"
 #include "irc/EventState.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,7 +16,7 @@
 namespace {
 
 bool startsWithWord(const QByteArray& line, QByteArrayView word) {
-    return line.size() >= word.size() && Cp1251::equalsIgnoreCase(QByteArrayView(line).first(word.size()), word);
+    return line.size() >= word.size() && Text::equalsIgnoreCase(QByteArrayView(line).first(word.size()), word);
 }
 
 struct CtcpShortcut {
@@ -90,7 +90,7 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
             const QByteArray words = line.mid(line.indexOf(' ') + 1);
             // A command that needs a parameter and got none would go out as
             // a stray bare word ("/f " as "F").
-            if (Cp1251::trimmed(words).isEmpty() && CommandTemplates::help(index).startsWith('<'))
+            if (Text::trimmed(words).isEmpty() && CommandTemplates::help(index).startsWith('<'))
                 return true;
             line = '/' + CommandTemplates::ExpandTemplate(index, words);
         }
@@ -147,14 +147,14 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
     }
     if (startsWithWord(line, "/RAW ") || startsWithWord(line, "/QUOTE ")) {
         const QByteArray raw =
-            Cp1251::withoutLeadingSpaces(remainderOf(startsWithWord(line, "/RAW ") ? "/RAW " : "/QUOTE "));
+            Text::withoutLeadingSpaces(remainderOf(startsWithWord(line, "/RAW ") ? "/RAW " : "/QUOTE "));
         if (!raw.isEmpty())
             finalStep(raw, false);
         return true;
     }
     if (startsWithWord(line, "/PLUGIN ")) {
-        for (const QByteArray& part : Cp1251::trimmed(remainderOf("/PLUGIN ")).split(' ')) {
-            const QByteArray word = Cp1251::trimmed(part);
+        for (const QByteArray& part : Text::trimmed(remainderOf("/PLUGIN ")).split(' ')) {
+            const QByteArray word = Text::trimmed(part);
             if (word.isEmpty() || !m_services.setPluginEnabled)
                 continue;
             if (word.startsWith('-'))
@@ -167,7 +167,7 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
         return true;
     }
     if (m_services.settings.allowRun && startsWithWord(line, "/RUN ")) {
-        const QByteArray remainder = Cp1251::trimmed(remainderOf("/RUN "));
+        const QByteArray remainder = Text::trimmed(remainderOf("/RUN "));
         if (!remainder.isEmpty())
             runProgram(remainder);
         return true;
@@ -185,7 +185,7 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
             if (!nick.isEmpty() && blank + 1 < remainder.size())
                 finalStep("PRIVMSG " + nick + " :" + remainder.mid(blank + 1), false);
         } else {
-            m_services.windows.openPrivateWindow(Cp1251::trimmed(remainder));
+            m_services.windows.openPrivateWindow(Text::trimmed(remainder));
         }
         return true;
     }
@@ -197,7 +197,7 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
             remainder.remove(0, 1);
         if (remainder.isEmpty())
             return true;
-        state.showOwnCtcpReply = Cp1251::equalsIgnoreCase(remainder, m_services.settings.nickname);
+        state.showOwnCtcpReply = Text::equalsIgnoreCase(remainder, m_services.settings.nickname);
         finalStep("PRIVMSG " + remainder + " :\x01" + shortcut.word + '\x01', false);
         return true;
     }
@@ -207,14 +207,14 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
             remainder.remove(0, 1);
         if (remainder.isEmpty())
             return true;
-        state.showOwnCtcpReply = Cp1251::equalsIgnoreCase(remainder, m_services.settings.nickname);
+        state.showOwnCtcpReply = Text::equalsIgnoreCase(remainder, m_services.settings.nickname);
         const QByteArray token = m_services.pingToken ? m_services.pingToken() : QByteArray();
         finalStep("PRIVMSG " + remainder + " :\x01PING " + token + '\x01', false);
         state.pingSentAt = m_services.clock ? m_services.clock() : QDateTime::currentDateTime();
         return true;
     }
     const QByteArray raw = line.mid(1);
-    if (!Cp1251::trimmed(raw).isEmpty())
+    if (!Text::trimmed(raw).isEmpty())
         finalStep(raw, false);
     return true;
 }
@@ -238,7 +238,7 @@ void CommandInterpreter::sendToTabs(const QByteArray& remainder, bool channels, 
 }
 
 void CommandInterpreter::finalStep(const QByteArray& line, bool plainText) {
-    const QByteArray upper = Cp1251::upper(line.left(5));
+    const QByteArray upper = Text::upper(line.left(5));
     if (upper == "QUIT" || upper.startsWith("QUIT")) {
         if (m_services.quit)
             m_services.quit(upper == "QUIT" && line.size() == 4 ? line + " :" + m_services.settings.quitMessage : line);
@@ -249,15 +249,15 @@ void CommandInterpreter::finalStep(const QByteArray& line, bool plainText) {
         return;
     sendMessage(windows.activeIndex(), line);
 
-    if (m_services.state.nickRejectedAtLogin && Cp1251::upper(line.left(5)) == "NICK ")
-        m_services.settings.nickname = Cp1251::trimmed(line.mid(line.indexOf(' ')));
-    if (Cp1251::upper(line.left(5)) == "JOIN ") {
+    if (m_services.state.nickRejectedAtLogin && Text::upper(line.left(5)) == "NICK ")
+        m_services.settings.nickname = Text::trimmed(line.mid(line.indexOf(' ')));
+    if (Text::upper(line.left(5)) == "JOIN ") {
         QByteArray channels = line.mid(5);
         if (channels.contains(' '))
             channels = channels.left(channels.indexOf(' '));
         else if (channels.contains(','))
             channels = channels.left(channels.indexOf(','));
-        windows.setCurrentTarget(Cp1251::trimmed(channels));
+        windows.setCurrentTarget(Text::trimmed(channels));
     }
 }
 
@@ -295,14 +295,26 @@ void CommandInterpreter::sendMessage(int windowIndex, const QByteArray& line) {
         m_services.sendAndEcho(windowIndex, line);
         return;
     }
-    std::array<qsizetype, 256> charSize{};
-    for (int c = 0; c < 256; ++c)
-        charSize[std::size_t(c)] = std::max<qsizetype>(1, size(QByteArray(1, char(c))));
+    // What one character costs on the wire depends on Encoding (and a
+    // look-alike may take more than one byte); a cut never splits one.
+    auto characterEnd = [&text](qsizetype at) {
+        qsizetype end = at + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        return end;
+    };
     while (!text.isEmpty()) {
         qsizetype used = 0;
         qsizetype end = 0;
-        while (end < text.size() && used + charSize[static_cast<unsigned char>(text[end])] <= textRoom)
-            used += charSize[static_cast<unsigned char>(text[end++])];
+        while (end < text.size()) {
+            const qsizetype next = characterEnd(end);
+            const qsizetype cost =
+                next - end == 1 ? 1 : std::max<qsizetype>(1, size(text.mid(end, next - end)));
+            if (used + cost > textRoom)
+                break;
+            used += cost;
+            end = next;
+        }
         if (end < text.size()) {
             // A word boundary in the second half reads better than a cut word.
             const qsizetype blank = text.lastIndexOf(' ', end - 1);
@@ -317,7 +329,7 @@ void CommandInterpreter::sendMessage(int windowIndex, const QByteArray& line) {
 void CommandInterpreter::runProgram(const QByteArray& text) {
     QList<QByteArray> words;
     for (const QByteArray& part : text.split(' '))
-        if (const QByteArray word = Cp1251::trimmed(part); !word.isEmpty())
+        if (const QByteArray word = Text::trimmed(part); !word.isEmpty())
             words.append(word);
     if (words.isEmpty())
         return;
@@ -344,8 +356,8 @@ void CommandInterpreter::runProgram(const QByteArray& text) {
         file.chop(1);
     QStringList arguments;
     for (const QByteArray& word : words.mid(firstParameter))
-        arguments.append(Cp1251::toUnicode(word));
-    const QString program = Cp1251::toUnicode(file);
+        arguments.append(Text::toUnicode(word));
+    const QString program = Text::toUnicode(file);
     // Never through a shell: the words are the program's arguments as they
     // stand. What is not a program is opened as a document or address.
     const QString executable = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);

@@ -1,6 +1,6 @@
 #include "input/CommandTemplates.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QList>
 #include <array>
@@ -73,7 +73,7 @@ int CommandTemplates::match(const QByteArray& line) {
     for (int index = 0; index < kCount; ++index) {
         const QByteArray word = commandWord(index);
         if (line.size() >= 1 + word.size() &&
-            Cp1251::equalsIgnoreCase(QByteArrayView(line).sliced(1, word.size()), word))
+            Text::equalsIgnoreCase(QByteArrayView(line).sliced(1, word.size()), word))
             return index;
     }
     return -1;
@@ -106,5 +106,5 @@ QByteArray CommandTemplates::ExpandTemplate(int index, const QByteArray& text) {
     if (colon >= 0 && colon == work.size() - 1)
         work.chop(1);
     // Blanks only: a formatting code at the end is part of the text.
-    return Cp1251::withoutSpaces(work);
+    return Text::withoutSpaces(work);
 }

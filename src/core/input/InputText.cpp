@@ -1,6 +1,6 @@
 #include "input/InputText.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QString>
 
@@ -15,15 +15,14 @@ QByteArray twoDigits(int number) {
 // The keys of a US keyboard and what the same keys type in the Russian
 // layout, position by position: lower case, upper case, shifted digits.
 struct LayoutRows {
-    QByteArray latin;
-    QByteArray russian;
+    QString latin;
+    QString russian;
 };
 
 const LayoutRows& layoutRows() {
     static const LayoutRows rows{
-        QByteArray("qwertyuiop[]asdfghjkl;'zxcvbnm,./QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?@#$^&"),
-        Cp1251::fromUnicode(
-            QString::fromUtf8("йцукенгшщзхъфывапролджэячсмитьбю.ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,\"№;:?")),
+        QStringLiteral("qwertyuiop[]asdfghjkl;'zxcvbnm,./QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?@#$^&"),
+        QString::fromUtf8("йцукенгшщзхъфывапролджэячсмитьбю.ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,\"№;:?"),
     };
     return rows;
 }
@@ -52,18 +51,17 @@ QByteArray enteredLine(const QByteArray& text, const QByteArray& prefix) {
 
 QByteArray swapKeyboardLayout(const QByteArray& text) {
     const LayoutRows& rows = layoutRows();
-    const qsizetype ascii =
-        std::count_if(text.cbegin(), text.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    const bool toLatin = ascii < text.size() / 2;
-    const QByteArray& from = toLatin ? rows.russian : rows.latin;
-    const QByteArray& to = toLatin ? rows.latin : rows.russian;
-    QByteArray out = text;
-    for (char& c : out) {
+    QString out = Text::toUnicode(text);
+    const qsizetype ascii = std::count_if(out.cbegin(), out.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool toLatin = ascii < out.size() / 2;
+    const QString& from = toLatin ? rows.russian : rows.latin;
+    const QString& to = toLatin ? rows.latin : rows.russian;
+    for (QChar& c : out) {
         const qsizetype at = from.indexOf(c);
         if (at >= 0)
             c = to.at(at);
     }
-    return out;
+    return Text::fromUnicode(out);
 }
 
 Paste paste(const QByteArray& text, qsizetype selectionStart, qsizetype selectionLength, const QByteArray& clipboard,
@@ -96,7 +94,7 @@ Paste paste(const QByteArray& text, qsizetype selectionStart, qsizetype selectio
     Paste result;
     if (lines.size() == 1) {
         result.text = lines.first();
-        const qsizetype trimmed = Cp1251::trimmed(inserted).size();
+        const qsizetype trimmed = Text::trimmed(inserted).size();
         result.caret =
             selectionStart + trimmed > 0 ? std::min(selectionStart + trimmed, result.text.size()) : result.text.size();
         return result;

@@ -4,7 +4,7 @@
 #include "config/SettingsLists.h"
 #include "irc/EventState.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 MenuCommands::MenuCommands(Services services) : m_services(std::move(services)) {}
 
@@ -156,7 +156,7 @@ void MenuCommands::namesOfListedChannel(const QByteArray& channel) {
 
 void MenuCommands::ignore(Settings& settings, const QByteArray& nick) {
     for (const QByteArray& entry : settings.ignore)
-        if (Cp1251::equalsIgnoreCase(entry, nick))
+        if (Text::equalsIgnoreCase(entry, nick))
             return;
     QByteArray text = SettingsLists::join(settings.ignore);
     if (!text.isEmpty())
@@ -168,7 +168,7 @@ void MenuCommands::ignore(Settings& settings, const QByteArray& nick) {
 void MenuCommands::unignore(Settings& settings, const QByteArray& nick) {
     QByteArray text;
     for (const QByteArray& entry : settings.ignore)
-        if (!Cp1251::equalsIgnoreCase(entry, nick))
+        if (!Text::equalsIgnoreCase(entry, nick))
             text += entry + ',';
     text.chop(1);
     settings.ignore = SettingsLists::splitTrimmed(text);

@@ -1,14 +1,14 @@
 #include "input/OnConnectActions.h"
 
 #include "config/Settings.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 QByteArray OnConnectActions::withoutDelays(const QByteArray& line, int* delays) {
     static const QByteArray marker = "%DELAY%";
     QByteArray out = line;
     int count = 0;
-    for (qsizetype at = Cp1251::indexOfIgnoreCase(out, marker); at >= 0;
-         at = Cp1251::indexOfIgnoreCase(out, marker, at)) {
+    for (qsizetype at = Text::indexOfIgnoreCase(out, marker); at >= 0;
+         at = Text::indexOfIgnoreCase(out, marker, at)) {
         out.remove(at, marker.size());
         ++count;
     }

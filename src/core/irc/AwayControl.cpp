@@ -2,7 +2,7 @@
 
 #include "config/Settings.h"
 #include "irc/EventState.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ QByteArray AwayControl::awayNick(const QByteArray& autoNick, const QByteArray& n
     // placeholder is not replaced again.
     QByteArray result;
     qsizetype from = 0;
-    for (qsizetype at; (at = Cp1251::indexOfIgnoreCase(autoNick, kPlaceholder, from)) >= 0;
+    for (qsizetype at; (at = Text::indexOfIgnoreCase(autoNick, kPlaceholder, from)) >= 0;
          from = at + kPlaceholder.size())
         result += autoNick.mid(from, at - from) + nick;
     result += autoNick.mid(from);
@@ -38,11 +38,11 @@ bool AwayControl::goAway() {
     m_idleAtAway = m_calls.idleTime();
     m_savedNick = m_settings.nickname;
     bool nickSent = false;
-    if (m_settings.changeNick && !Cp1251::trimmed(m_settings.autoNick).isEmpty()) {
+    if (m_settings.changeNick && !Text::trimmed(m_settings.autoNick).isEmpty()) {
         m_calls.sendLine("NICK " + awayNick(m_settings.autoNick, m_settings.nickname));
         nickSent = true;
     }
-    if (m_settings.autoaway && !Cp1251::trimmed(m_settings.autoawayMsg).isEmpty())
+    if (m_settings.autoaway && !Text::trimmed(m_settings.autoawayMsg).isEmpty())
         m_calls.sendLine("AWAY :" + m_settings.autoawayMsg);
     return nickSent;
 }

@@ -1,6 +1,6 @@
 #include "irc/CommandWords.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <array>
 
@@ -44,7 +44,7 @@ std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
         // Only the first occurrence is looked at: when it stands inside the
         // message text, the word is not this line's command.
         // Pieces are cut as views and copied once each.
-        const QByteArrayView before = Cp1251::trimmedView(QByteArrayView(line).first(at));
+        const QByteArrayView before = Text::trimmedView(QByteArrayView(line).first(at));
         if (before.contains(' '))
             continue;
 
@@ -58,14 +58,14 @@ std::optional<IrcLine> CommandWords::search(const QByteArray& line) {
             parsed.prefixToken = before;
             parsed.prefixText = before.startsWith(':') ? before.sliced(1) : before;
             if (bang >= 0) {
-                const QByteArrayView nick = Cp1251::trimmedView(before.first(bang));
+                const QByteArrayView nick = Text::trimmedView(before.first(bang));
                 parsed.nick = (nick.startsWith(':') ? nick.sliced(1) : nick).toByteArray();
             } else {
                 parsed.nick = before.toByteArray();
             }
         }
         parsed.commandIndex = index;
-        parsed.rest = Cp1251::trimmedLeftView(QByteArrayView(line).sliced(at + searched.size())).toByteArray();
+        parsed.rest = Text::trimmedLeftView(QByteArrayView(line).sliced(at + searched.size())).toByteArray();
         return parsed;
     }
     return std::nullopt;

@@ -1,9 +1,9 @@
 #include "HostPort.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 QByteArray ParseHostPort(const QByteArray& text) {
-    const QByteArray trimmed = Cp1251::trimmed(text);
+    const QByteArray trimmed = Text::trimmed(text);
     // Only blanks is as unusable as nothing at all: ":6667" names no host.
     if (trimmed.isEmpty())
         return {};
@@ -11,7 +11,7 @@ QByteArray ParseHostPort(const QByteArray& text) {
     if (colon < 0)
         return trimmed + ":6667";
     bool ok = false;
-    const int port = Cp1251::trimmed(trimmed.mid(colon + 1)).toInt(&ok);
+    const int port = Text::trimmed(trimmed.mid(colon + 1)).toInt(&ok);
     return ok && port != 0 ? trimmed : QByteArray();
 }
 
@@ -19,7 +19,7 @@ QByteArray usableServerEntry(const QByteArray& typed) {
     const QByteArray entry = ParseHostPort(typed);
     QByteArray host;
     quint16 port = 0;
-    if (entry.isEmpty() || !splitHostPort(entry, &host, &port) || Cp1251::trimmed(host).isEmpty())
+    if (entry.isEmpty() || !splitHostPort(entry, &host, &port) || Text::trimmed(host).isEmpty())
         return {};
     return entry;
 }
@@ -54,7 +54,7 @@ bool splitHostPort(const QByteArray& target, QByteArray* host, quint16* port) {
     if (colon < 0)
         return false;
     bool ok = false;
-    const int value = Cp1251::trimmed(target.mid(colon + 1)).toInt(&ok);
+    const int value = Text::trimmed(target.mid(colon + 1)).toInt(&ok);
     if (!ok || value < 1 || value > 65535)
         return false;
     if (host)

@@ -1,12 +1,12 @@
 #include "irc/IgnoreList.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 bool IgnoreList::isIgnored(const QList<QByteArray>& entries, const QByteArray& nick, const QByteArray& ownNick) {
     for (const QByteArray& entry : entries) {
         if (entry.isEmpty())
             continue;
-        if (Cp1251::equalsIgnoreCase(entry, nick) && !Cp1251::equalsIgnoreCase(entry, ownNick))
+        if (Text::equalsIgnoreCase(entry, nick) && !Text::equalsIgnoreCase(entry, ownNick))
             return true;
     }
     return false;

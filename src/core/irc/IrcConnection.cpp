@@ -2,7 +2,7 @@
 
 #include "irc/HostPort.h"
 #include "irc/TlsFingerprints.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -144,7 +144,7 @@ void IrcConnection::startAttempt() {
 
     if (m_socksNegotiating && !readDottedIPv4(m_serverHost, &m_serverAddress)) {
         m_lookupId =
-            QHostInfo::lookupHost(Cp1251::toUnicode(m_serverHost), this, [this, generation](const QHostInfo& info) {
+            QHostInfo::lookupHost(Text::toUnicode(m_serverHost), this, [this, generation](const QHostInfo& info) {
                 if (generation != m_generation)
                     return;
                 m_lookupId = -1;
@@ -179,7 +179,7 @@ void IrcConnection::openSocket() {
         m_sslSocket->setSslConfiguration(configuration);
         // Through a proxy the socket's host is the proxy; the certificate
         // must name the IRC server.
-        m_sslSocket->setPeerVerifyName(Cp1251::toUnicode(m_serverHost));
+        m_sslSocket->setPeerVerifyName(Text::toUnicode(m_serverHost));
         connect(m_sslSocket, &QSslSocket::encrypted, this, &IrcConnection::openSession);
         connect(m_sslSocket, &QSslSocket::sslErrors, this, &IrcConnection::sslErrors);
     } else {
@@ -194,7 +194,7 @@ void IrcConnection::openSocket() {
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &IrcConnection::socketError);
     connect(m_socket, &QAbstractSocket::disconnected, this, &IrcConnection::socketClosedByPeer);
 
-    const QString host = Cp1251::toUnicode(m_targetHost);
+    const QString host = Text::toUnicode(m_targetHost);
     if (m_useTls && !m_socksNegotiating)
         m_sslSocket->connectToHostEncrypted(host, m_targetPort);
     else
@@ -390,7 +390,7 @@ void IrcConnection::sslErrors(const QList<QSslError>& errors) {
     reasons.removeDuplicates();
     const QByteArray fingerprint = digest.isEmpty() ? QByteArray("none") : TlsFingerprints::display(digest);
     const quint64 generation = m_generation;
-    printMessage("TLS certificate not trusted: " + Cp1251::fromUnicode(reasons.join(QStringLiteral("; "))) +
+    printMessage("TLS certificate not trusted: " + Text::fromUnicode(reasons.join(QStringLiteral("; "))) +
                      "; SHA-256 fingerprint " + fingerprint + " (list it in SSLFingerprints to trust it)",
                  MessageKind::Failure);
     if (generation == m_generation)
@@ -462,7 +462,7 @@ void IrcConnection::drainQueue() {
 }
 
 bool IrcConnection::writeNow(const QByteArray& line) {
-    const QByteArray bytes = wireLine(line);
+    const QByteArray bytes = wireLine(m_encode ? m_encode(line) : line);
     const qint64 unsent = m_socket->bytesToWrite() + (m_sslSocket ? m_sslSocket->encryptedBytesToWrite() : 0);
     if (m_socket->state() != QAbstractSocket::ConnectedState || unsent + bytes.size() > kMostUnsent ||
         m_socket->write(bytes) != bytes.size()) {

@@ -93,8 +93,11 @@ public:
     void drainQueue();
     // Milliseconds of a monotonic clock, for the flood budget.
     void setFloodClock(std::function<qint64()> clock) { m_floodClock = std::move(clock); }
-    // The bytes SendLine() puts on the wire for `line`.
+    // The bytes SendLine() puts on the wire for `line` (already converted).
     static QByteArray wireLine(const QByteArray& line);
+    // Turns the program's text into the wire's character set; every line
+    // written passes it, whoever sent it. None: lines go as they are.
+    void setWireEncoder(std::function<QByteArray(const QByteArray&)> encode) { m_encode = std::move(encode); }
 
     void setLineHandler(LineReader::LineHandler handler) { m_reader.setLineHandler(std::move(handler)); }
     void setTexts(const Texts& texts) { m_texts = texts; }
@@ -213,6 +216,7 @@ private:
     ReaderPriority m_readerPriority = ReaderPriority::Lower;
     QByteArray m_pingToken;
     ServerSupport m_support;
+    std::function<QByteArray(const QByteArray&)> m_encode;
     FloodGate m_floodGate;
     std::deque<QByteArray> m_queue;
     QTimer m_queueTimer;

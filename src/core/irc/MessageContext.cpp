@@ -8,7 +8,7 @@
 #include "output/LocalClock.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginHost.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 namespace {
 constexpr qsizetype kPluginTextLimit = 255;
@@ -33,7 +33,7 @@ const QByteArray& MessageContext::ownNick() const {
 }
 
 bool MessageContext::isOwnNick(const QByteArray& nick) const {
-    return Cp1251::equalsIgnoreCase(nick, m_services.settings.nickname);
+    return Text::equalsIgnoreCase(nick, m_services.settings.nickname);
 }
 
 QDateTime MessageContext::now() const {
@@ -92,7 +92,7 @@ void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& 
     if (m_echo || !m_services.plugins.isListening())
         return;
     PluginEvent event;
-    event.message = message.left(kPluginTextLimit);
+    event.message = message.left(Text::cutAt(message, kPluginTextLimit));
     event.target = target;
     event.nick = senderNick;
     event.ownNick = ownNick;
@@ -115,7 +115,7 @@ int MessageContext::findTabFromOne(const QByteArray& caption, bool exactCase) co
     const WindowRegistry& windows = m_services.windows;
     for (int i = 1; i < windows.count(); ++i) {
         const QByteArray& name = windows.window(i)->name();
-        if (exactCase ? name == caption : Cp1251::equalsIgnoreCase(name, caption))
+        if (exactCase ? name == caption : Text::equalsIgnoreCase(name, caption))
             return i;
     }
     return -1;

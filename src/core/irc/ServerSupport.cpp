@@ -1,5 +1,7 @@
 #include "irc/ServerSupport.h"
 
+#include "text/Text.h"
+
 #include <QList>
 
 void ServerSupport::read005(const QByteArray& text) {
@@ -17,12 +19,19 @@ void ServerSupport::read005(const QByteArray& text) {
                 m_setOnlyModes = groups.at(2);
                 m_flagModes = groups.at(3);
             }
+        } else if (token.startsWith("CASEMAPPING=")) {
+            m_caseMapping = Text::caseMappingFromName(token.mid(12));
+            Text::setCaseMapping(m_caseMapping);
+        } else if (token == "UTF8ONLY" || token.compare("CHARSET=UTF-8", Qt::CaseInsensitive) == 0 ||
+                   token.compare("CHARSET=UTF8", Qt::CaseInsensitive) == 0) {
+            m_utf8Only = true;
         }
     }
 }
 
 void ServerSupport::reset() {
     *this = ServerSupport();
+    Text::setCaseMapping(m_caseMapping);
 }
 
 bool ServerSupport::takesParameter(char letter, char sign) const {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "output/NickPrefixes.h"
+#include "text/Text.h"
 
 #include <QByteArray>
 
-// What the server announced about itself in its 005 replies, as far as
-// channel modes are concerned: which statuses it knows (PREFIX) and which
-// mode letters take a parameter (CHANMODES). Held by the connection for the
+// What the server announced about itself in its 005 replies: which statuses
+// it knows (PREFIX), which mode letters take a parameter (CHANMODES), how it
+// folds the case of names (CASEMAPPING, which the program's name comparisons
+// follow) and whether it takes UTF-8 only (UTF8ONLY, CHARSET=UTF-8). Held by the connection for the
 // length of one session.
 class ServerSupport {
 public:
@@ -19,6 +21,8 @@ public:
     const NickPrefixes& prefixes() const { return m_prefixes; }
     // Whether mode `letter` with `sign` ('+' or '-') consumes a parameter.
     bool takesParameter(char letter, char sign) const;
+    Text::CaseMapping caseMapping() const { return m_caseMapping; }
+    bool isUtf8Only() const { return m_utf8Only; }
 
 private:
     NickPrefixes m_prefixes;
@@ -28,4 +32,6 @@ private:
     QByteArray m_alwaysModes = "k";
     QByteArray m_setOnlyModes = "l";
     QByteArray m_flagModes = "imnpst";
+    Text::CaseMapping m_caseMapping = Text::CaseMapping::Rfc1459;
+    bool m_utf8Only = false;
 };

@@ -1,4 +1,5 @@
 #include "PopupGeometry.h"
+#include "text/Text.h"
 
 #include <algorithm>
 
@@ -7,7 +8,7 @@ namespace PopupGeometry {
 QByteArray cutText(const QByteArray& text) {
     if (text.size() <= kMaxText)
         return text;
-    return text.left(kMaxText - 3) + "...";
+    return text.left(Text::cutAt(text, kMaxText - 3)) + "...";
 }
 
 QSize size(const QSize& title, const QSize& time, int bodyHeight) {

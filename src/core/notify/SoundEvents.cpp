@@ -4,7 +4,7 @@
 #include "config/SettingsPaths.h"
 #include "notify/SoundEventPending.h"
 #include "notify/SoundPlayer.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QFileInfo>
 
@@ -27,9 +27,9 @@ QString SoundEvents::resolvePath(const QByteArray& storedPath) const {
     // "C:\snd\join.wav" names a drive of the system the file was made on;
     // it is used as written, as is an absolute path of this one.
     if (storedPath.startsWith('/') || (storedPath.size() > 1 && storedPath.at(1) == ':'))
-        return Cp1251::toUnicode(storedPath);
+        return Text::toUnicode(storedPath);
     if (storedPath.size() <= 1)
-        return Cp1251::toUnicode(storedPath);
+        return Text::toUnicode(storedPath);
     return SettingsPaths::folderBelow(m_programFolder, storedPath);
 }
 

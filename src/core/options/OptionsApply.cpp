@@ -11,7 +11,7 @@
 #include "output/LogRegistry.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginManager.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ QList<QByteArray> asStored(const QList<QByteArray>& items) {
 
 bool OptionsApply::needsServerQuestion(const Client& client, const OptionsModel& model) {
     const QByteArray chosen = selectedServer(model);
-    return client.isConnectionActive() && !Cp1251::equalsIgnoreCase(chosen, client.settings().activeServerEntry());
+    return client.isConnectionActive() && !Text::equalsIgnoreCase(chosen, client.settings().activeServerEntry());
 }
 
 OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, const AutostartEntry& autostart,
@@ -83,12 +83,12 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
 
     s.logPath = SettingsPaths::normaliseLogPath(v.logPath, client.programFolder());
     s.dccPath = SettingsPaths::normaliseLogPath(v.dccPath, client.programFolder());
-    s.dccPorts = Cp1251::trimmed(v.dccPorts);
-    s.dccAddress = Cp1251::trimmed(v.dccAddress);
+    s.dccPorts = Text::trimmed(v.dccPorts);
+    s.dccAddress = Text::trimmed(v.dccAddress);
     s.dccAutoGetMaxMB = std::max(0, v.dccAutoGetMaxMB);
-    const QByteArray pluginPath = Cp1251::trimmed(v.pluginPath);
+    const QByteArray pluginPath = Text::trimmed(v.pluginPath);
     // While a plug-in runs the folder stays as it is and the typed one is dropped.
-    const bool pluginFolderChanged = !Cp1251::equalsIgnoreCase(pluginPath, s.pluginPath);
+    const bool pluginFolderChanged = !Text::equalsIgnoreCase(pluginPath, s.pluginPath);
     if (pluginFolderChanged && !client.plugins()->hasEnabledPlugin())
         s.pluginPath = SettingsPaths::normalisePluginPath(pluginPath, client.programFolder());
     client.plugins()->rescan();

@@ -1,7 +1,7 @@
 #include "OptionsList.h"
 
 #include "irc/HostPort.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ int OptionsList::insertSorted(Item item) {
     // After its equals, so filling keeps the stored order among them.
     const auto at =
         std::upper_bound(m_items.begin(), m_items.end(), item.text, [](const QByteArray& text, const Item& other) {
-            return Cp1251::compareIgnoreCase(text, other.text) < 0;
+            return Text::compareIgnoreCase(text, other.text) < 0;
         });
     const int index = int(at - m_items.begin());
     m_items.insert(index, std::move(item));
@@ -35,7 +35,7 @@ QByteArray OptionsList::serverEntry(const QByteArray& typed) {
 }
 
 QByteArray OptionsList::channelEntry(const QByteArray& typed) {
-    QByteArray entry = Cp1251::withoutLeadingSpaces(typed);
+    QByteArray entry = Text::withoutLeadingSpaces(typed);
     if (entry.isEmpty())
         return {};
     if (!entry.startsWith('#') && !entry.startsWith('&'))
@@ -44,7 +44,7 @@ QByteArray OptionsList::channelEntry(const QByteArray& typed) {
 }
 
 QByteArray OptionsList::plainEntry(const QByteArray& typed) {
-    return Cp1251::withoutLeadingSpaces(typed);
+    return Text::withoutLeadingSpaces(typed);
 }
 
 int OptionsList::add(const QByteArray& typed) {

@@ -6,7 +6,7 @@
 #include "options/RandomWords.h"
 #include "output/ColourClass.h"
 #include "output/Palette.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QRandomGenerator>
 
@@ -21,7 +21,7 @@ QByteArray numberText(int value) {
 // The edit's text as a positive number, or `fallback`.
 int positiveOr(const QByteArray& text, int fallback) {
     bool ok = false;
-    const int value = Cp1251::trimmed(text).toInt(&ok);
+    const int value = Text::trimmed(text).toInt(&ok);
     return ok && value > 0 ? value : fallback;
 }
 
@@ -217,7 +217,8 @@ bool OptionsModel::paletteClicked(int number) {
 QByteArray OptionsModel::shortenedPath(const QByteArray& path) {
     if (path.size() <= kShortPathLimit)
         return path;
-    return path.left(27) + "...." + path.right(30);
+    const qsizetype tail = Text::characterStart(path, path.size() - 30);
+    return path.left(Text::cutAt(path, 27)) + "...." + path.mid(tail);
 }
 
 QByteArray OptionsModel::soundFile(int event) const {

@@ -1,7 +1,7 @@
 #include "output/ChannelListModel.h"
 
 #include "output/FormatParser.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QLocale>
 #include <QSaveFile>
@@ -37,14 +37,14 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         switch (index.column()) {
         case ChannelColumn:
-            return Cp1251::toUnicode(r.channel);
+            return Text::toUnicode(r.channel);
         case UsersColumn:
-            return Cp1251::toUnicode(r.users);
+            return Text::toUnicode(r.users);
         default:
-            return Cp1251::toUnicode(FormatParser::strip(r.topic));
+            return Text::toUnicode(FormatParser::strip(r.topic));
         }
     case Qt::ToolTipRole:
-        return index.column() == TopicColumn ? QVariant(Cp1251::toUnicode(FormatParser::strip(r.topic))) : QVariant();
+        return index.column() == TopicColumn ? QVariant(Text::toUnicode(FormatParser::strip(r.topic))) : QVariant();
     case TopicBytesRole:
         return index.column() == TopicColumn ? QVariant(r.topic) : QVariant();
     default:
@@ -112,9 +112,9 @@ void ChannelListModel::sortBy(Column column, Qt::SortOrder order) {
         case UsersColumn:
             return x.userCount() < y.userCount();
         case TopicColumn:
-            return Cp1251::compareIgnoreCase(x.topic, y.topic) < 0;
+            return Text::compareIgnoreCase(x.topic, y.topic) < 0;
         default:
-            return Cp1251::compareIgnoreCase(x.channel, y.channel) < 0;
+            return Text::compareIgnoreCase(x.channel, y.channel) < 0;
         }
     };
     std::vector<int> ranked(m_rows.size());
@@ -151,7 +151,7 @@ bool ChannelListModel::saveTo(const QString& path, const QByteArray& serverEntry
         return false;
     const QLocale locale = QLocale::system();
     QByteArray text = serverEntry + ' ' +
-                      Cp1251::fromUnicode(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                      Text::fromUnicode(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                                           locale.toString(now.time(), QLocale::ShortFormat)) +
                       "\r\n";
     for (const ChannelListRow& row : m_rows) {

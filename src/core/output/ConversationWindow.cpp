@@ -1,4 +1,5 @@
 #include "ConversationWindow.h"
+#include "text/Text.h"
 
 ConversationWindow::ConversationWindow(const QByteArray& name, int tabMark, const NickPrefixes* nickPrefixes,
                                        QObject* parent)
@@ -20,7 +21,7 @@ void ConversationWindow::appendLine(const OutputLine& line) {
         return;
     }
     OutputLine cut;
-    cut.text = line.text.left(room);
+    cut.text = line.text.left(Text::cutAt(line.text, room));
     for (OutputRun run : line.runs) {
         if (run.start >= room)
             break;

@@ -2,29 +2,29 @@
 
 #include "config/Settings.h"
 #include "output/FormatParser.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <algorithm>
 
 bool highlightMatch(const Settings& settings, const QByteArray& nick, const QByteArray& message) {
     // Most users have no words to look for; then no line is copied for it.
     if (std::all_of(settings.highlight.cbegin(), settings.highlight.cend(),
-                    [](const QByteArray& word) { return Cp1251::trimmed(word).isEmpty(); }))
+                    [](const QByteArray& word) { return Text::trimmed(word).isEmpty(); }))
         return false;
     const bool inMessage = settings.highlightType == 0 || settings.highlightType == 1;
     const bool inNick = settings.highlightType == 1 || settings.highlightType == 2;
     QByteArray text = StripCodes(message);
     QByteArray who = nick;
     if (!settings.highlightCase) {
-        text = Cp1251::upper(text);
-        who = Cp1251::upper(who);
+        text = Text::folded(text);
+        who = Text::folded(who);
     }
     for (const QByteArray& stored : settings.highlight) {
-        QByteArray word = Cp1251::trimmed(stored);
+        QByteArray word = Text::trimmed(stored);
         if (word.isEmpty())
             continue;
         if (!settings.highlightCase)
-            word = Cp1251::upper(word);
+            word = Text::folded(word);
         if ((inMessage && text.contains(word)) || (inNick && who.contains(word)))
             return true;
     }

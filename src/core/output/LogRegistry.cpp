@@ -4,7 +4,7 @@
 #include "config/Settings.h"
 #include "config/SettingsPaths.h"
 #include "output/LocalClock.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -69,9 +69,9 @@ QString LogRegistry::existingPath(const QString& path) {
         return path;
     // Windows names are one file whatever their case; "#Chat" and "#chat"
     // (and the tab whose caption the server changed in case) share a log.
-    const QByteArray wanted = Cp1251::fromUnicode(info.fileName());
+    const QByteArray wanted = Text::fromUnicode(info.fileName());
     for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (Cp1251::equalsIgnoreCase(Cp1251::fromUnicode(entry), wanted))
+        if (Text::equalsIgnoreCase(Text::fromUnicode(entry), wanted))
             return folder.filePath(entry);
     return path;
 }
@@ -80,7 +80,7 @@ QByteArray LogRegistry::fallbackName(const QByteArray& safeName) {
     QByteArray base = safeName.endsWith(".log") ? safeName.chopped(4) : safeName;
     base.replace('\\', '_');
     const QByteArray hash = QCryptographicHash::hash(safeName, QCryptographicHash::Sha1).toHex().left(8);
-    return base.left(60) + "~" + hash + ".log";
+    return base.left(Text::cutAt(base, 60)) + "~" + hash + ".log";
 }
 
 QString LogRegistry::logFilePath(const QByteArray& fileName) const {
@@ -103,7 +103,7 @@ int LogRegistry::openLog(const QByteArray& fileName) {
         return -1;
     int index = -1;
     for (size_t i = 0; i < m_logs.size() && index < 0; ++i)
-        if (Cp1251::equalsIgnoreCase(m_logs[i].name, name))
+        if (Text::equalsIgnoreCase(m_logs[i].name, name))
             index = int(i);
     if (index >= 0 && m_logs[size_t(index)].open)
         return index;
@@ -183,7 +183,7 @@ void LogRegistry::closeLog(const QByteArray& fileName) {
     m_lastIndex = -1;
     const QByteArray name = FileNameSafe(fileName);
     for (TLog& log : m_logs) {
-        if (Cp1251::equalsIgnoreCase(log.name, name)) {
+        if (Text::equalsIgnoreCase(log.name, name)) {
             if (log.open) {
                 writePending(log);
                 log.file.reset();

@@ -1,6 +1,6 @@
 #include "NickList.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <algorithm>
 
@@ -19,20 +19,20 @@ QByteArray NickList::nickAt(qsizetype index) const {
 }
 
 bool NickList::lessThan(const QByteArray& a, const QByteArray& b) const {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (i == 0) {
-            x = m_prefixes->sortCharacter(x);
-            y = m_prefixes->sortCharacter(y);
-        }
-        const auto ux = static_cast<unsigned char>(Cp1251::toUpper(x));
-        const auto uy = static_cast<unsigned char>(Cp1251::toUpper(y));
+    // The order must agree with the names' equality (the server's case
+    // mapping), or a member could not be found again.
+    if (a.isEmpty() || b.isEmpty())
+        return a.size() < b.size();
+    const char x = m_prefixes->sortCharacter(a[0]);
+    const char y = m_prefixes->sortCharacter(b[0]);
+    if (static_cast<unsigned char>(x | y) < 0x80) {
+        const auto ux = static_cast<unsigned char>(Text::toNameUpper(x));
+        const auto uy = static_cast<unsigned char>(Text::toNameUpper(y));
         if (ux != uy)
             return ux < uy;
+        return Text::compareIgnoreCase(QByteArrayView(a).sliced(1), QByteArrayView(b).sliced(1)) < 0;
     }
-    return a.size() < b.size();
+    return Text::compareIgnoreCase(a, b) < 0;
 }
 
 qsizetype NickList::lowerBound(const QByteArray& text) const {
@@ -42,12 +42,12 @@ qsizetype NickList::lowerBound(const QByteArray& text) const {
 }
 
 QByteArray NickList::memberKey(const QByteArray& text) const {
-    return Cp1251::upper(text.mid(m_prefixes->prefixLength(text)));
+    return Text::upper(text.mid(m_prefixes->prefixLength(text)));
 }
 
 qsizetype NickList::indexOfMember(const QByteArray& nickIn) const {
     const QByteArray nick = withoutPrefix(nickIn);
-    if (nick.isEmpty() || !m_members.contains(Cp1251::upper(nick)))
+    if (nick.isEmpty() || !m_members.contains(Text::upper(nick)))
         return -1;
     // Entries show at most one status character, so the member stands under
     // one of these texts; the first in list order wins.
@@ -56,7 +56,7 @@ qsizetype NickList::indexOfMember(const QByteArray& nickIn) const {
         for (qsizetype i = lowerBound(text); i < m_entries.size(); ++i) {
             if (lessThan(text, m_entries.at(i).text))
                 break;
-            if (Cp1251::equalsIgnoreCase(withoutPrefix(m_entries.at(i).text), nick)) {
+            if (Text::equalsIgnoreCase(withoutPrefix(m_entries.at(i).text), nick)) {
                 if (best < 0 || i < best)
                     best = i;
                 break;
@@ -71,7 +71,7 @@ qsizetype NickList::indexOfMember(const QByteArray& nickIn) const {
 
 qsizetype NickList::indexOfText(const QByteArray& text) const {
     const qsizetype at = lowerBound(text);
-    if (at < m_entries.size() && Cp1251::equalsIgnoreCase(m_entries.at(at).text, text))
+    if (at < m_entries.size() && Text::equalsIgnoreCase(m_entries.at(at).text, text))
         return at;
     return -1;
 }

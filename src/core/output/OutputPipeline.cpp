@@ -15,7 +15,7 @@
 #include "output/Timestamp.h"
 #include "output/TrayBlinker.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 namespace {
 
@@ -46,10 +46,7 @@ bool hasBracketedName(const QByteArray& line, const QByteArray& name) {
     if (name.isEmpty() || line.size() < 5 + name.size() || line.at(4) != '[')
         return false;
     auto occursAt = [&](qsizetype at) {
-        for (qsizetype i = 0; i < name.size(); ++i)
-            if (Cp1251::toUpper(line[at + i]) != Cp1251::toUpper(name[i]))
-                return false;
-        return true;
+        return Text::equalsIgnoreCase(QByteArrayView(line).sliced(at, name.size()), name);
     };
     for (qsizetype at = 0; at < 5; ++at)
         if (occursAt(at))
@@ -113,7 +110,7 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
 
     // Find the window.
     int found = m_windows.findWindow(name);
-    if (!channel && m_settings.disablePrivate && !Cp1251::equalsIgnoreCase(name, m_windows.caption(0)))
+    if (!channel && m_settings.disablePrivate && !Text::equalsIgnoreCase(name, m_windows.caption(0)))
         return; // neither shown nor logged
 
     int viewIndex = found;
@@ -161,7 +158,7 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         if (channel) {
             if (hasBracketedName(lineIn, name))
                 cutLength = name.size() + 3;
-        } else if (Cp1251::equalsIgnoreCase(nick, name)) {
+        } else if (Text::equalsIgnoreCase(nick, name)) {
             const qsizetype blank = lineIn.indexOf(' ');
             if (blank >= 4)
                 cutLength = blank - 3;
@@ -213,7 +210,7 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         if (plain.size() >= tagEnd && plain[at] == '<' && plain[tagEnd - 1] == '>' &&
             QByteArrayView(plain).sliced(at + 1, nick.size()) == nick) {
             messageFrom = tagEnd;
-            kind = Cp1251::equalsIgnoreCase(nick, name) ? LineKind::PrivateMessage : LineKind::ChannelMessage;
+            kind = Text::equalsIgnoreCase(nick, name) ? LineKind::PrivateMessage : LineKind::ChannelMessage;
         }
     }
     m_lastLineKind = kind;
@@ -229,7 +226,7 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     // The log keeps what was appended, smiley codes as text.
     const QByteArray& logText = rendered.text;
     if (m_settings.saveLog) {
-        const bool serverLine = !m_settings.logServerWindow && Cp1251::equalsIgnoreCase(name, m_settings.serverHost());
+        const bool serverLine = !m_settings.logServerWindow && Text::equalsIgnoreCase(name, m_settings.serverHost());
         if (!serverLine) {
             if (m_settings.separateLogs) {
                 writeLog(name, logText);
@@ -245,13 +242,13 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
     if (m_popups) {
         PopupSituation situation;
         situation.targetIndex = target;
-        situation.windowIsCurrent = Cp1251::equalsIgnoreCase(m_windows.caption(target), m_windows.currentTarget());
+        situation.windowIsCurrent = Text::equalsIgnoreCase(m_windows.caption(target), m_windows.currentTarget());
         situation.channel = channel;
         situation.minimizedToTray = minimizedToTray();
         situation.foreground = foreground();
         if (popupWanted(m_settings, situation)) {
             const QByteArray title = kind == LineKind::ChannelMessage ? nick.toByteArray() + ' ' + name : name;
-            const QByteArray message = kind == LineKind::Other ? plain : Cp1251::trimmed(plain.mid(messageFrom));
+            const QByteArray message = kind == LineKind::Other ? plain : Text::trimmed(plain.mid(messageFrom));
             PopupRequest request{title, message, int(kind), std::nullopt, m_windows.caption(target)};
             if (m_settings.timestamp)
                 request.timeMask = m_settings.timeMask;
@@ -308,7 +305,7 @@ void OutputPipeline::sendAndEcho(int windowIndex, const QByteArray& rawLine) {
     if (m_settings.saveLog) {
         const QByteArray& target = m_windows.currentTarget();
         if (m_settings.separateLogs) {
-            const QByteArray base = Cp1251::trimmed(target);
+            const QByteArray base = Text::trimmed(target);
             writeLog(base.isEmpty() ? echo.window : base, logText);
         } else {
             QByteArray logLine = logText;

@@ -2,13 +2,15 @@
 
 #include "output/NickList.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 namespace TextLinks {
 
 namespace {
+// Every byte of a character beyond ASCII counts: such characters are nearly
+// all letters, and a word must never end inside one.
 bool isLetter(char c) {
-    return Cp1251::toUpper(c) != Cp1251::toLower(c);
+    return static_cast<unsigned char>(c) >= 0x80 || Text::toUpper(c) != Text::toLower(c);
 }
 
 // What may end an address: the Part's set, and also the digits 2 to 9 and
@@ -35,7 +37,8 @@ QByteArray findAddress(const QByteArray& word) {
     static const Prefix kPrefixes[] = {
         {"HTTP://", ""}, {"HTTPS://", ""}, {"FTP://", ""}, {"WWW.", "HTTP://"}, {"FTP.", "FTP://"},
     };
-    const QByteArray upper = Cp1251::upper(word);
+    // ASCII only, so positions in it are positions in the word.
+    const QByteArray upper = Text::asciiUpper(word);
     for (const Prefix& prefix : kPrefixes) {
         const qsizetype at = upper.indexOf(prefix.text);
         if (at < 0)
@@ -59,7 +62,7 @@ QByteArray openableAddress(const QByteArray& address) {
         if (byte <= ' ' || byte == 0x7F)
             return {};
     }
-    const QByteArray lower = Cp1251::lower(address);
+    const QByteArray lower = Text::lower(address);
     if (lower.startsWith("mailto:")) {
         const qsizetype query = address.indexOf('?');
         return query < 0 ? address : address.left(query);
@@ -79,7 +82,7 @@ QByteArray wordAt(const QByteArray& line, int column) {
         --from;
     while (to < line.size() && line.at(to) != ' ')
         ++to;
-    return Cp1251::trimmed(line.mid(from, to - from));
+    return Text::trimmed(line.mid(from, to - from));
 }
 
 bool isBracketed(const QByteArray& word) {
@@ -94,10 +97,10 @@ bool isKnownNick(const WindowRegistry& windows, const QByteArray& word) {
             continue;
         for (const NickEntry& entry : window->nickList()->entries()) {
             const QByteArray& text = entry.text;
-            if (Cp1251::equalsIgnoreCase(text, word))
+            if (Text::equalsIgnoreCase(text, word))
                 return true;
             if (!text.isEmpty() && (text[0] == '@' || text[0] == '%' || text[0] == '+') &&
-                Cp1251::equalsIgnoreCase(QByteArrayView(text).sliced(1), word))
+                Text::equalsIgnoreCase(QByteArrayView(text).sliced(1), word))
                 return true;
         }
     }
@@ -124,17 +127,17 @@ std::optional<Match> find(const std::deque<OutputLine>& lines, qsizetype line, i
                           bool matchCase, bool wholeWord) {
     if (text.isEmpty())
         return std::nullopt;
-    const QByteArray needle = matchCase ? text : Cp1251::upper(text);
     for (qsizetype i = std::max<qsizetype>(0, line); i < qsizetype(lines.size()); ++i) {
-        const QByteArray& stored = lines[size_t(i)].text;
-        const QByteArray hay = matchCase ? stored : Cp1251::upper(stored);
+        const QByteArray& hay = lines[size_t(i)].text;
         qsizetype from = i == line ? column : 0;
-        for (qsizetype at; (at = hay.indexOf(needle, from)) >= 0; from = at + 1) {
+        qsizetype length = text.size();
+        for (qsizetype at; (at = matchCase ? hay.indexOf(text, from) : Text::indexOfIgnoreCase(hay, text, from, &length)) >= 0;
+             from = at + 1) {
             const bool startOk = at == 0 || !isWordChar(hay.at(at - 1));
-            const qsizetype end = at + needle.size();
+            const qsizetype end = at + length;
             const bool endOk = end >= hay.size() || !isWordChar(hay.at(end));
             if (!wholeWord || (startOk && endOk))
-                return Match{i, int(at), int(needle.size())};
+                return Match{i, int(at), int(length)};
         }
     }
     return std::nullopt;

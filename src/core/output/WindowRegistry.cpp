@@ -1,7 +1,7 @@
 #include "WindowRegistry.h"
 
 #include "config/Settings.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 WindowRegistry::WindowRegistry(Settings& settings, QObject* parent) : QObject(parent), m_settings(settings) {
     m_flashTimer.setInterval(kFlashInterval);
@@ -148,7 +148,7 @@ int WindowRegistry::createChannelListWindow() {
 
 int WindowRegistry::findWindow(const QByteArray& name) const {
     for (int i = 0; i < m_windows.size(); ++i)
-        if (Cp1251::equalsIgnoreCase(m_windows.at(i)->name(), name))
+        if (Text::equalsIgnoreCase(m_windows.at(i)->name(), name))
             return i;
     return -1;
 }
@@ -159,7 +159,7 @@ void WindowRegistry::openPrivateWindow(const QByteArray& nick) {
         return;
     int found = -1;
     for (int i = 1; i < m_windows.size() && found < 0; ++i)
-        if (Cp1251::equalsIgnoreCase(m_windows.at(i)->name(), name))
+        if (Text::equalsIgnoreCase(m_windows.at(i)->name(), name))
             found = i;
     if (found < 0) {
         createWindow(name);

@@ -1,13 +1,20 @@
 #include "PluginCall.h"
 
+#include "text/Cp1251.h"
+#include "text/Text.h"
+
 #include <array>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 using Buffer = std::array<unsigned char, PluginCall::kBufferSize>;
 
-void fill(Buffer& buffer, const QByteArray& text) {
-    const qsizetype length = std::min<qsizetype>(text.size(), PluginCall::kTextLimit);
+void fill(Buffer& buffer, const QByteArray& utf8Text, bool utf8) {
+    const QByteArray text = utf8 ? utf8Text : Cp1251::fromUtf8(utf8Text);
+    // A UTF-8 text is cut between characters.
+    const qsizetype length = utf8 ? Text::cutAt(text, PluginCall::kTextLimit)
+                                  : std::min<qsizetype>(text.size(), PluginCall::kTextLimit);
     buffer[0] = static_cast<unsigned char>(length);
     std::memcpy(buffer.data() + 1, text.constData(), size_t(length));
     // Plug-ins written for NUL-terminated strings find one after the text.
@@ -15,17 +22,21 @@ void fill(Buffer& buffer, const QByteArray& text) {
 }
 } // namespace
 
-QByteArray PluginCall::invoke(PluginAnswerFunction answer, const PluginEvent& event) {
+bool PluginCall::declaresUtf8(const char* encoding) {
+    return encoding && (strncasecmp(encoding, "UTF-8", 6) == 0 || strncasecmp(encoding, "UTF8", 5) == 0);
+}
+
+QByteArray PluginCall::invoke(PluginAnswerFunction answer, const PluginEvent& event, bool utf8) {
     if (!answer)
         return {};
     Buffer result{};
     Buffer message, target, nick, ownNick, command, prefix;
-    fill(message, event.message);
-    fill(target, event.target);
-    fill(nick, event.nick);
-    fill(ownNick, event.ownNick);
-    fill(command, event.command);
-    fill(prefix, event.prefix);
+    fill(message, event.message, utf8);
+    fill(target, event.target, utf8);
+    fill(nick, event.nick, utf8);
+    fill(ownNick, event.ownNick, utf8);
+    fill(command, event.command, utf8);
+    fill(prefix, event.prefix, utf8);
     try {
         answer(result.data(), message.data(), target.data(), nick.data(), ownNick.data(), command.data(),
                prefix.data());
@@ -33,7 +44,12 @@ QByteArray PluginCall::invoke(PluginAnswerFunction answer, const PluginEvent& ev
         return {};
     }
     const int length = result[0];
-    return asOneLine(QByteArrayView(reinterpret_cast<const char*>(result.data()) + 1, length));
+    const QByteArray line = asOneLine(QByteArrayView(reinterpret_cast<const char*>(result.data()) + 1, length));
+    // What a plug-in writes is outside text like a server line: it becomes
+    // valid UTF-8 before it goes anywhere.
+    if (!utf8)
+        return Cp1251::toUtf8(line);
+    return Text::isValidUtf8(line) ? line : QString::fromUtf8(line).toUtf8();
 }
 
 QByteArray PluginCall::asOneLine(QByteArrayView answer) {

@@ -5,7 +5,8 @@
 #include <QByteArray>
 
 // The one function a plug-in exports. Every argument is a 256-byte buffer:
-// a length byte (0..255) and then that many Windows-1251 characters.
+// a length byte (0..255) and then that many bytes of text: Windows-1251,
+// unless the plug-in declares UTF-8 (see TextEncoding).
 extern "C" {
 using PluginAnswerFunction = void (*)(unsigned char* result, const unsigned char* message, const unsigned char* target,
                                       const unsigned char* nick, const unsigned char* ownNick,
@@ -16,6 +17,12 @@ using PluginAnswerFunction = void (*)(unsigned char* result, const unsigned char
 // as one protocol line.
 class PluginCall {
 public:
+    // The data symbol by which a plug-in declares that its buffers are UTF-8:
+    // const char TextEncoding[] = "UTF-8";
+    static constexpr const char* kEncodingSymbol = "TextEncoding";
+    // Whether the symbol's text declares UTF-8.
+    static bool declaresUtf8(const char* encoding);
+
     static constexpr int kBufferSize = 256;
     static constexpr int kTextLimit = 255;
     // A protocol line without its CR LF.
@@ -24,7 +31,9 @@ public:
     // The plug-in's answer: empty when it gave none or threw. Whatever it
     // wrote, what comes back is one line at most: cut at the first CR, LF or
     // NUL.
-    static QByteArray invoke(PluginAnswerFunction answer, const PluginEvent& event);
+    // The event's texts are the program's UTF-8; `utf8` says whether the
+    // plug-in takes them so, or as Windows-1251 (its answer read alike).
+    static QByteArray invoke(PluginAnswerFunction answer, const PluginEvent& event, bool utf8 = false);
     // The answer as a line we are willing to send.
     static QByteArray asOneLine(QByteArrayView answer);
 };

@@ -3,7 +3,7 @@
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "plugins/PluginFolder.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QFileInfo>
 
@@ -26,8 +26,8 @@ PluginManager::~PluginManager() {
 }
 
 QByteArray PluginManager::pluginFileName(const QByteArray& name) {
-    QByteArray fileName = Cp1251::trimmed(name);
-    if (!Cp1251::upper(fileName).endsWith(".SO"))
+    QByteArray fileName = Text::trimmed(name);
+    if (!Text::upper(fileName).endsWith(".SO"))
         fileName += ".so";
     return fileName;
 }
@@ -158,7 +158,7 @@ void PluginManager::unload(Entry& entry) {
 void PluginManager::reportSwitch(int index, bool enabled) {
     if (!m_services.report)
         return;
-    const QByteArray caption = Cp1251::fromUnicode(m_entries[size_t(index)]->caption);
+    const QByteArray caption = Text::fromUnicode(m_entries[size_t(index)]->caption);
     const bool translated = m_language.entryCount("Main") >= kLanguageReportKeys;
     const QByteArray word = translated ? *m_language.entry("Main", 69) : QByteArray("Plugin");
     QByteArray text = "* " + word + " '" + caption + "' ";
@@ -179,9 +179,9 @@ int PluginManager::indexOfFile(const QString& fileName) const {
 }
 
 int PluginManager::indexOfCaption(const QByteArray& caption) const {
-    const QByteArray wanted = Cp1251::upper(caption);
+    const QByteArray wanted = Text::upper(caption);
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (Cp1251::upper(Cp1251::fromUnicode(m_entries[i]->caption)) == wanted)
+        if (Text::upper(Text::fromUnicode(m_entries[i]->caption)) == wanted)
             return int(i);
     }
     return -1;
@@ -206,10 +206,10 @@ void PluginManager::enableLastBots() {
         return;
     QList<QByteArray> wanted;
     for (const QByteArray& name : std::as_const(m_settings.lastBots))
-        wanted.append(Cp1251::upper(name));
+        wanted.append(Text::upper(name));
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& entry = *m_entries[i];
-        if (!entry.checked && wanted.contains(Cp1251::upper(Cp1251::fromUnicode(entry.caption))))
+        if (!entry.checked && wanted.contains(Text::upper(Text::fromUnicode(entry.caption))))
             toggle(int(i));
     }
 }
@@ -218,7 +218,7 @@ QList<QByteArray> PluginManager::lastBots() const {
     QList<QByteArray> captions;
     for (const auto& entry : m_entries) {
         if (entry->checked)
-            captions.append(Cp1251::fromUnicode(entry->caption));
+            captions.append(Text::fromUnicode(entry->caption));
     }
     return captions;
 }

@@ -8,17 +8,19 @@
 namespace {
 class SharedLibrary : public PluginLibrary {
 public:
-    SharedLibrary(void* handle, PluginAnswerFunction answer) : m_handle(handle), m_answer(answer) {}
+    SharedLibrary(void* handle, PluginAnswerFunction answer, bool utf8)
+        : m_handle(handle), m_answer(answer), m_utf8(utf8) {}
     ~SharedLibrary() override { dlclose(m_handle); }
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
     bool hasAnswer() const override { return m_answer != nullptr; }
-    QByteArray answer(const PluginEvent& event) override { return PluginCall::invoke(m_answer, event); }
+    QByteArray answer(const PluginEvent& event) override { return PluginCall::invoke(m_answer, event, m_utf8); }
 
 private:
     void* m_handle;
     PluginAnswerFunction m_answer;
+    bool m_utf8;
 };
 } // namespace
 
@@ -40,5 +42,6 @@ std::unique_ptr<PluginLibrary> SharedLibraryLoader::load(const QString& absolute
         return nullptr;
     }
     auto answer = reinterpret_cast<PluginAnswerFunction>(dlsym(handle, "Answer"));
-    return std::make_unique<SharedLibrary>(handle, answer);
+    const auto* encoding = static_cast<const char*>(dlsym(handle, PluginCall::kEncodingSymbol));
+    return std::make_unique<SharedLibrary>(handle, answer, PluginCall::declaresUtf8(encoding));
 }

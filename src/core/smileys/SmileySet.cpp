@@ -1,6 +1,7 @@
 #include "SmileySet.h"
 
 #include "text/Cp1251.h"
+#include "text/Text.h"
 
 int SmileySet::addDefinition(const QByteArray& line, int width, int height) {
     const int picture = int(m_pictures.size());
@@ -8,15 +9,16 @@ int SmileySet::addDefinition(const QByteArray& line, int width, int height) {
     m_maxWidth = std::max(m_maxWidth, width);
     m_maxHeight = std::max(m_maxHeight, height);
     for (const QByteArray& part : line.split(',')) {
-        // Upper-casing goes character by character: the length never changes.
-        const QByteArray code = Cp1251::upper(Cp1251::trimmed(part));
+        // ASCII letters only: the length never changes, and a code with other
+        // letters matches as written.
+        const QByteArray code = Text::asciiUpper(Text::trimmed(part));
         const int index = int(m_entries.size());
         m_entries.append({code, picture});
         if (!code.isEmpty()) {
             // Filed under both letter cases of the first byte, so the scan
             // needs no case mapping for bytes no code begins with.
             const unsigned char upper = static_cast<unsigned char>(code.at(0));
-            const unsigned char lower = static_cast<unsigned char>(Cp1251::toLower(code.at(0)));
+            const unsigned char lower = static_cast<unsigned char>(Text::toLower(code.at(0)));
             m_byFirst[upper].append(index);
             if (lower != upper)
                 m_byFirst[lower].append(index);
@@ -25,7 +27,7 @@ int SmileySet::addDefinition(const QByteArray& line, int width, int height) {
                     m_pairs[first].set();
                 } else {
                     m_pairs[first].set(static_cast<unsigned char>(code.at(1)));
-                    m_pairs[first].set(static_cast<unsigned char>(Cp1251::toLower(code.at(1))));
+                    m_pairs[first].set(static_cast<unsigned char>(Text::toLower(code.at(1))));
                 }
             }
         }
@@ -67,7 +69,7 @@ std::optional<SmileySet::Match> SmileySet::find(QByteArrayView text, qsizetype f
             if (code.size() > size - at)
                 continue;
             qsizetype i = 1;
-            while (i < code.size() && Cp1251::toUpper(data[at + i]) == code.at(i))
+            while (i < code.size() && Text::toUpper(data[at + i]) == code.at(i))
                 ++i;
             if (i == code.size())
                 return Match{at, code.size(), m_entries.at(index).picture};
@@ -88,7 +90,9 @@ QList<SmileySet::Match> SmileySet::findAll(QByteArrayView text) const {
     return matches;
 }
 
-QList<QByteArray> SmileySet::definitionLines(const QByteArray& text) {
+QList<QByteArray> SmileySet::definitionLines(const QByteArray& file) {
+    // Sets made for older copies are Windows-1251; newer ones UTF-8.
+    const QByteArray text = Text::isValidUtf8(file) ? file : Cp1251::toUtf8(file);
     QList<QByteArray> lines;
     QByteArray line;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -53,7 +53,8 @@ public:
     QList<Match> findAll(QByteArrayView text) const;
     bool containsCode(QByteArrayView text) const { return find(text).has_value(); }
 
-    // A definition text as lines: cut at CR, LF or CR LF, empty lines kept
+    // A definition file as lines of UTF-8 (a file that is not valid UTF-8 is
+    // read as Windows-1251): cut at CR, LF or CR LF, empty lines kept
     // (in a folder set line i belongs to the i-th picture file).
     static QList<QByteArray> definitionLines(const QByteArray& text);
 

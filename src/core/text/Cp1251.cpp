@@ -20,26 +20,12 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
 struct Tables {
-    std::array<char, 256> upper{};
-    std::array<char, 256> lower{};
     std::unordered_map<char32_t, char> reverse;
 
     Tables() {
         for (int b = 0; b < 256; ++b) {
             const char32_t cp = b < 0x80 ? char32_t(b) : char32_t(kHigh[b - 0x80]);
             reverse.emplace(cp, char(b));
-        }
-        // Case pairs come from Unicode itself, kept only where both letters
-        // exist in the code page (so 0xB5, the micro sign, stays as it is).
-        for (int b = 0; b < 256; ++b) {
-            const char32_t cp = b < 0x80 ? char32_t(b) : char32_t(kHigh[b - 0x80]);
-            upper[b] = lower[b] = char(b);
-            const auto up = reverse.find(QChar::toUpper(cp));
-            if (up != reverse.end())
-                upper[b] = up->second;
-            const auto low = reverse.find(QChar::toLower(cp));
-            if (low != reverse.end())
-                lower[b] = low->second;
         }
     }
 };
@@ -49,103 +35,7 @@ const Tables& tables() {
     return t;
 }
 
-bool isBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
 } // namespace
-
-// Made before main runs; nothing that runs before main compares letters.
-const std::array<char, 256> Cp1251::s_upper = tables().upper;
-const std::array<char, 256> Cp1251::s_lower = tables().lower;
-
-QByteArray Cp1251::upper(const QByteArray& text) {
-    QByteArray out(text);
-    for (char& c : out)
-        c = toUpper(c);
-    return out;
-}
-
-QByteArray Cp1251::lower(const QByteArray& text) {
-    QByteArray out(text);
-    for (char& c : out)
-        c = toLower(c);
-    return out;
-}
-
-bool Cp1251::equalsIgnoreCase(QByteArrayView a, QByteArrayView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (toUpper(a[i]) != toUpper(b[i]))
-            return false;
-    return true;
-}
-
-int Cp1251::compareIgnoreCase(QByteArrayView a, QByteArrayView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(toUpper(a[i]));
-        const auto y = static_cast<unsigned char>(toUpper(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-qsizetype Cp1251::indexOfIgnoreCase(const QByteArray& haystack, const QByteArray& needle, qsizetype from) {
-    from = std::max<qsizetype>(from, 0);
-    if (needle.isEmpty())
-        return from <= haystack.size() ? from : -1;
-    const QByteArray h = upper(haystack);
-    return h.indexOf(upper(needle), from);
-}
-
-QByteArray Cp1251::trimmed(const QByteArray& text) {
-    return trimmedRight(trimmedLeft(text));
-}
-
-QByteArray Cp1251::trimmedLeft(const QByteArray& text) {
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    return text.mid(i);
-}
-
-QByteArray Cp1251::trimmedRight(const QByteArray& text) {
-    qsizetype n = text.size();
-    while (n > 0 && isBlank(text[n - 1]))
-        --n;
-    return text.left(n);
-}
-
-QByteArray Cp1251::withoutLeadingSpaces(const QByteArray& text) {
-    qsizetype from = 0;
-    while (from < text.size() && text.at(from) == ' ')
-        ++from;
-    return text.mid(from);
-}
-
-QByteArray Cp1251::withoutSpaces(const QByteArray& text) {
-    qsizetype to = text.size();
-    while (to > 0 && text.at(to - 1) == ' ')
-        --to;
-    return withoutLeadingSpaces(text.left(to));
-}
-
-QByteArrayView Cp1251::trimmedView(QByteArrayView text) {
-    text = trimmedLeftView(text);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
-QByteArrayView Cp1251::trimmedLeftView(QByteArrayView text) {
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    return text.sliced(i);
-}
 
 QChar Cp1251::toUnicode(char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -221,4 +111,39 @@ QByteArray Cp1251::fromUnicode(const QString& text) {
             out.append(lookAlike(cp));
     }
     return out;
+}
+
+QByteArray Cp1251::toUtf8(const QByteArray& text) {
+    // Most text is ASCII, which is the same in both.
+    qsizetype i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    if (i == text.size())
+        return text;
+    QByteArray out;
+    out.reserve(text.size() + (text.size() - i));
+    out.append(text.constData(), i);
+    for (; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out.append(char(b));
+            continue;
+        }
+        const char16_t cp = kHigh[b - 0x80];
+        if (cp < 0x800) {
+            out.append(char(0xC0 | (cp >> 6)));
+        } else {
+            out.append(char(0xE0 | (cp >> 12)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+        }
+        out.append(char(0x80 | (cp & 0x3F)));
+    }
+    return out;
+}
+
+QByteArray Cp1251::fromUtf8(const QByteArray& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return fromUnicode(QString::fromUtf8(text));
+    return text;
 }

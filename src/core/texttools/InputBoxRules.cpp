@@ -3,7 +3,7 @@
 #include "app/Client.h"
 #include "irc/HostPort.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 namespace {
 // The letters a–z alone fold; the rest of the code page stays as it is.
@@ -40,7 +40,7 @@ std::optional<QByteArray> InputBoxRules::target(const QByteArray& typed) {
         if (c != '\r' && c != '\n' && c != '\0')
             text.append(c);
     }
-    text = Cp1251::trimmed(text);
+    text = Text::trimmed(text);
     if (text.contains(' ') || text.contains('\t'))
         return std::nullopt;
     return text;

@@ -1,6 +1,7 @@
 #include "WireCharset.h"
 
 #include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <array>
 
@@ -157,19 +158,29 @@ QByteArray ConvertCharset(const QByteArray& text, int number) {
 }
 
 QByteArray ConvertFromWire(const QByteArray& line, int encoding) {
+    // ASCII reads the same in every encoding we speak.
+    if (Text::isAscii(line))
+        return line;
     if (encoding >= int(WireEncoding::Cp866) && encoding <= int(WireEncoding::Iso8859_5))
-        return ConvertCharset(line, encoding);
-    if (encoding == int(WireEncoding::Utf8))
-        return ConvertCharset(line, Utf8ToCp1251);
-    return line;
+        return Cp1251::toUtf8(applyTable(line, tables()[encoding - 1]));
+    // Plain and UTF-8 alike: a sender of UTF-8 and one of Windows-1251 both
+    // read correctly in one channel.
+    if (Text::isValidUtf8(line))
+        return line;
+    return Cp1251::toUtf8(line);
 }
 
 QByteArray ConvertToWire(const QByteArray& line, int encoding) {
+    if (encoding == int(WireEncoding::Utf8) || Text::isAscii(line))
+        return line;
+    const QByteArray cp1251 = Cp1251::fromUtf8(line);
     if (encoding >= int(WireEncoding::Cp866) && encoding <= int(WireEncoding::Iso8859_5))
-        return ConvertCharset(line, encoding + 4);
-    if (encoding == int(WireEncoding::Utf8))
-        return ConvertCharset(line, Cp1251ToUtf8);
-    return line;
+        return applyTable(cp1251, tables()[encoding + 3]);
+    return cp1251;
+}
+
+int EffectiveWireEncoding(int encoding, bool serverSpeaksUtf8Only) {
+    return serverSpeaksUtf8Only ? int(WireEncoding::Utf8) : encoding;
 }
 
 void SendEncoded(const QByteArray& line, int encoding, const std::function<void(const QByteArray&)>& sendLine) {

@@ -4,7 +4,7 @@
 #include <functional>
 
 // Values of the Encoding setting: the character set spoken on the wire.
-// Everything inside the program is Windows-1251.
+// Everything inside the program is UTF-8.
 enum class WireEncoding : int {
     Plain = 0,
     Cp866 = 1,
@@ -37,10 +37,18 @@ enum CharsetConversion : int {
 // read correctly.
 QByteArray ConvertCharset(const QByteArray& text, int number);
 
-// The incoming conversion of a line read from the server, by Encoding.
+// The incoming conversion of a line read from the server, by Encoding, into
+// the program's UTF-8: 1..4 through their table into Windows-1251 and on;
+// Plain and UTF-8 keep a line that is valid UTF-8 and read any other line as
+// Windows-1251. The result is always valid UTF-8.
 QByteArray ConvertFromWire(const QByteArray& line, int encoding);
-// The outgoing conversion of a line bound for the server, by Encoding.
+// The outgoing conversion of a line bound for the server, by Encoding: UTF-8
+// as it is; Plain as Windows-1251 (look-alikes or '?' for what it lacks);
+// 1..4 as Windows-1251 and then through their table.
 QByteArray ConvertToWire(const QByteArray& line, int encoding);
+// What goes out: a server that announced UTF8ONLY or CHARSET=UTF-8 gets UTF-8
+// whatever the setting says, since it rejects or mangles anything else.
+int EffectiveWireEncoding(int encoding, bool serverSpeaksUtf8Only);
 
 // Converts `line` for the wire and hands it to `sendLine` (the unconverted
 // line writer, which adds CR LF). Nothing is echoed, and whatever the writer

@@ -6,7 +6,7 @@
 #include "options/OptionsModel.h"
 #include "output/ColourClass.h"
 #include "output/Palette.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QComboBox>
 #include <QFontDialog>
@@ -68,7 +68,7 @@ ColorsPage::ColorsPage(OptionsModel& model, QWidget* parent) : QWidget(parent), 
     label->setObjectName(QStringLiteral("Label9"));
     QStringList names;
     for (const QByteArray& name : model.schemeNames())
-        names.append(Cp1251::toUnicode(name));
+        names.append(Text::toUnicode(name));
     m_schemes = OptionsWidgets::choice(this, "ComboBox2", names, nullptr);
     m_schemes->setMaxVisibleItems(20);
     m_schemes->setCurrentIndex(model.schemeIndex());
@@ -97,12 +97,12 @@ void ColorsPage::redraw() {
     QPalette p = m_sample->palette();
     p.setColor(QPalette::Base, QColor::fromRgb(schemeBackground(scheme)));
     m_sample->setPalette(p);
-    const QString text = Cp1251::toUnicode(OptionsModel::sampleLines().join('\n'));
+    const QString text = Text::toUnicode(OptionsModel::sampleLines().join('\n'));
     m_sample->setPlainText(text);
     QTextCursor cursor(m_sample->document());
     for (int entry = 1; entry <= ColourClassCount; ++entry) {
         const ColourClass colourClass = static_cast<ColourClass>(entry);
-        const QString name = Cp1251::toUnicode(colourClassName(colourClass));
+        const QString name = Text::toUnicode(colourClassName(colourClass));
         const qsizetype at = text.indexOf(name);
         if (at < 0)
             continue;
@@ -133,7 +133,7 @@ QByteArray ColorsPage::wordAt(const QPoint& viewportPoint) const {
     int end = at;
     while (end < line.size() && !line.at(end).isSpace())
         ++end;
-    return Cp1251::fromUnicode(line.mid(start, end - start));
+    return Text::fromUnicode(line.mid(start, end - start));
 }
 
 void ColorsPage::paletteBoxClicked(int number) {
@@ -150,7 +150,7 @@ void ColorsPage::chooseFont() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFontDialog::fontSelected, this, [this](const QFont& font) {
         Settings& v = m_model.values();
-        v.fName = Cp1251::fromUnicode(font.family());
+        v.fName = Text::fromUnicode(font.family());
         if (font.pointSize() > 0)
             v.fSize = font.pointSize();
         v.fStyle = FontStyleString::toString({font.bold(), font.italic(), font.underline(), font.strikeOut()});
@@ -167,7 +167,7 @@ bool ColorsPage::eventFilter(QObject* watched, QEvent* event) {
             const QByteArray word = wordAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             QTextCursor cursor(m_sample->document());
             const QString text = m_sample->toPlainText();
-            const qsizetype at = word.isEmpty() ? -1 : text.indexOf(Cp1251::toUnicode(word));
+            const qsizetype at = word.isEmpty() ? -1 : text.indexOf(Text::toUnicode(word));
             if (at >= 0) {
                 cursor.setPosition(int(at));
                 cursor.setPosition(int(at + word.size()), QTextCursor::KeepAnchor);
@@ -175,7 +175,7 @@ bool ColorsPage::eventFilter(QObject* watched, QEvent* event) {
             m_sample->setTextCursor(cursor);
         } else if (event->type() == QEvent::MouseButtonPress) {
             m_model.chooseWord(wordAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-            m_group->setTitle(Cp1251::toUnicode(m_model.colourCaption(m_groupCaption)));
+            m_group->setTitle(Text::toUnicode(m_model.colourCaption(m_groupCaption)));
             return true;
         }
         return false;
@@ -193,5 +193,5 @@ bool ColorsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ColorsPage::rememberGroupCaption() {
-    m_groupCaption = Cp1251::fromUnicode(m_group->title());
+    m_groupCaption = Text::fromUnicode(m_group->title());
 }

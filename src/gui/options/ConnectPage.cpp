@@ -3,7 +3,7 @@
 #include "ListEditor.h"
 #include "OptionsWidgets.h"
 #include "options/OptionsModel.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,10 +83,10 @@ ConnectPage::ConnectPage(OptionsModel& model, QWidget* parent) : QWidget(parent)
     pingRow->addStretch();
     switches->addLayout(pingRow);
     auto refreshPing = [this, ping, pingTime] {
-        const QByteArray kept = OptionsModel::numericEditText(Cp1251::fromUnicode(pingTime->text()));
-        if (kept != Cp1251::fromUnicode(pingTime->text()))
-            pingTime->setText(Cp1251::toUnicode(kept));
-        ping->setText(Cp1251::toUnicode(m_model.pingCaption()));
+        const QByteArray kept = OptionsModel::numericEditText(Text::fromUnicode(pingTime->text()));
+        if (kept != Text::fromUnicode(pingTime->text()))
+            pingTime->setText(Text::toUnicode(kept));
+        ping->setText(Text::toUnicode(m_model.pingCaption()));
     };
     connect(pingTime, &QLineEdit::textChanged, this, refreshPing);
     refreshPing();
@@ -118,7 +118,7 @@ ConnectPage::ConnectPage(OptionsModel& model, QWidget* parent) : QWidget(parent)
 
 void ConnectPage::refreshIdentity() {
     const Settings& v = m_model.values();
-    m_nickname->setText(Cp1251::toUnicode(v.nickname));
-    m_email->setText(Cp1251::toUnicode(v.email));
-    m_realName->setText(Cp1251::toUnicode(v.realName));
+    m_nickname->setText(Text::toUnicode(v.nickname));
+    m_email->setText(Text::toUnicode(v.email));
+    m_realName->setText(Text::toUnicode(v.realName));
 }

@@ -1,7 +1,7 @@
 #include "ListEditor.h"
 
 #include "options/OptionsList.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -55,7 +55,7 @@ void ListEditor::rebuild(int current) {
     m_rebuilding = true;
     m_list->clear();
     for (int i = 0; i < m_model.count(); ++i) {
-        auto* item = new QListWidgetItem(Cp1251::toUnicode(m_model.item(i).text), m_list);
+        auto* item = new QListWidgetItem(Text::toUnicode(m_model.item(i).text), m_list);
         item->setSelected(m_model.item(i).selected);
     }
     m_model.setCurrent(current);
@@ -75,7 +75,7 @@ void ListEditor::followSelection() {
 }
 
 void ListEditor::addTyped() {
-    const int at = m_model.add(Cp1251::fromUnicode(m_edit->text()));
+    const int at = m_model.add(Text::fromUnicode(m_edit->text()));
     if (at < 0)
         return;
     m_edit->clear();

@@ -2,7 +2,7 @@
 
 #include "../PlainText.h"
 #include "config/LanguageCaptions.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -139,7 +139,7 @@ void OptionsCaptions::apply(QDialog* dialog, QTabWidget* pages, const LanguageTe
         return;
     // Keys in the order is ascending: the reach is the last key it covers.
     const int lastKey = LanguageCaptions::optionsOrder().at(reached - 1).second;
-    const auto caption = [&texts](int key) { return Cp1251::toUnicode(*texts.entry("Options", key)); };
+    const auto caption = [&texts](int key) { return Text::toUnicode(*texts.entry("Options", key)); };
 
     for (const Target& target : kTargets) {
         if (target.key > lastKey)

@@ -14,7 +14,7 @@
 #include "notify/SoundEvents.h"
 #include "notify/SoundPlayer.h"
 #include "options/OptionsModel.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -134,7 +134,7 @@ void OptionsDialog::accept() {
     m_asking = true;
     const QByteArray text = m_client.language().text(
         "Options", 34, "You are now connected to a IRC server. The connection will be closed. Continue?");
-    auto* question = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Cp1251::toUnicode(text),
+    auto* question = new QMessageBox(QMessageBox::Question, QStringLiteral("Quorvel"), Text::toUnicode(text),
                                      QMessageBox::Yes | QMessageBox::No, this);
     question->setObjectName(QStringLiteral("ServerChangeQuestion"));
     question->setTextFormat(Qt::PlainText);

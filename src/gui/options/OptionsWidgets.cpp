@@ -1,6 +1,6 @@
 #include "OptionsWidgets.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,9 +26,9 @@ QLineEdit* OptionsWidgets::edit(QWidget* parent, const char* objectName, QByteAr
     if (secret)
         line->setEchoMode(QLineEdit::Password);
     if (value) {
-        line->setText(Cp1251::toUnicode(*value));
+        line->setText(Text::toUnicode(*value));
         QObject::connect(line, &QLineEdit::textChanged, line,
-                         [value](const QString& text) { *value = Cp1251::fromUnicode(text); });
+                         [value](const QString& text) { *value = Text::fromUnicode(text); });
     }
     return line;
 }

@@ -2,7 +2,7 @@
 
 #include "OptionsWidgets.h"
 #include "options/OptionsModel.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,10 +80,10 @@ OtherPage::OtherPage(OptionsModel& model, QWidget* parent) : QWidget(parent) {
     awayLayout->addWidget(OptionsWidgets::check(away, "CheckBox38", "Perform /AWAY", &v.autoaway), 2, 0);
     awayLayout->addWidget(OptionsWidgets::edit(away, "Edit37", &v.autoawayMsg, 300), 2, 1);
     auto refreshAway = [&model, enable, minutes] {
-        const QByteArray kept = OptionsModel::numericEditText(Cp1251::fromUnicode(minutes->text()));
-        if (kept != Cp1251::fromUnicode(minutes->text()))
-            minutes->setText(Cp1251::toUnicode(kept));
-        enable->setText(Cp1251::toUnicode(model.autoawayCaption()));
+        const QByteArray kept = OptionsModel::numericEditText(Text::fromUnicode(minutes->text()));
+        if (kept != Text::fromUnicode(minutes->text()))
+            minutes->setText(Text::toUnicode(kept));
+        enable->setText(Text::toUnicode(model.autoawayCaption()));
     };
     connect(minutes, &QLineEdit::textChanged, this, refreshAway);
     refreshAway();

@@ -2,7 +2,7 @@
 
 #include "OptionsWidgets.h"
 #include "options/OptionsModel.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +23,7 @@ PerformPage::PerformPage(OptionsModel& model, QWidget* parent) : QWidget(parent)
     m_commands->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_commands->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_commands->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_commands->setPlainText(Cp1251::toUnicode(model.extras().commands));
+    m_commands->setPlainText(Text::toUnicode(model.extras().commands));
     m_commands->installEventFilter(this);
     m_warning = new QLabel(group);
     m_warning->setObjectName(QStringLiteral("CommandsTooLong"));
@@ -34,7 +34,7 @@ PerformPage::PerformPage(OptionsModel& model, QWidget* parent) : QWidget(parent)
     layout->addWidget(OptionsWidgets::check(
         this, "CheckBox11", "Execute these commands before automatic join on channels", &model.values().executeBefore));
     connect(m_commands, &QPlainTextEdit::textChanged, this, [this] {
-        m_model.extras().commands = Cp1251::fromUnicode(m_commands->toPlainText());
+        m_model.extras().commands = Text::fromUnicode(m_commands->toPlainText());
         refreshWarning();
     });
     refreshWarning();

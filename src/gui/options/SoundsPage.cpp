@@ -7,7 +7,7 @@
 #include "notify/SoundEvents.h"
 #include "notify/SoundPlayer.h"
 #include "options/OptionsModel.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -101,8 +101,8 @@ SoundsPage::SoundsPage(OptionsModel& model, SoundEvents* sounds, QWidget* parent
 void SoundsPage::refreshFileButton() {
     const int event = m_events->currentRow();
     const QByteArray file = m_model.soundFile(event);
-    m_file->setText(Cp1251::toUnicode(m_model.soundCaption(event)));
-    m_file->setToolTip(PlainText::toolTip(Cp1251::toUnicode(file.isEmpty() ? m_model.soundCaption(event) : file)));
+    m_file->setText(Text::toUnicode(m_model.soundCaption(event)));
+    m_file->setToolTip(PlainText::toolTip(Text::toUnicode(file.isEmpty() ? m_model.soundCaption(event) : file)));
 }
 
 void SoundsPage::fileButtonClicked() {
@@ -114,7 +114,7 @@ void SoundsPage::fileButtonClicked() {
         // A click takes the file away; the next one chooses again from there.
         m_model.setSoundFile(event, {});
         refreshFileButton();
-        m_file->setProperty("lastFile", Cp1251::toUnicode(old));
+        m_file->setProperty("lastFile", Text::toUnicode(old));
         return;
     }
     auto* dialog = new QFileDialog(this, QString(), m_file->property("lastFile").toString(),
@@ -132,8 +132,8 @@ void SoundsPage::setFileForSelectedEvent(const QString& path) {
     if (event < 0 || path.isEmpty())
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QByteArray stored = Cp1251::fromUnicode(absolute);
-    if (Cp1251::toUnicode(stored) != absolute) {
+    const QByteArray stored = Text::fromUnicode(absolute);
+    if (Text::toUnicode(stored) != absolute) {
         // Stored paths are Windows-1251 text; this one would come back as
         // another file's name.
         auto* refusal = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvel"),

@@ -2,7 +2,7 @@
 
 #include "DigitKeys.h"
 #include "SmileyPictures.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -145,7 +145,7 @@ bool SmileyPicker::eventFilter(QObject* watched, QEvent* event) {
             QToolTip::hideText();
             if (picture >= 0)
                 QToolTip::showText(move->globalPosition().toPoint() + QPoint(9, 16),
-                                   Cp1251::toUnicode(m_pictures.set().firstCode(picture)), m_grid);
+                                   Text::toUnicode(m_pictures.set().firstCode(picture)), m_grid);
         }
         return true;
     }

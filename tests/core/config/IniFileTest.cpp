@@ -100,18 +100,33 @@ TEST(IniFile, ValuesAreCutTo2047Characters) {
 }
 
 TEST(IniFile, NamesMatchWithoutRegardToCase) {
-    // [Каналы] in Windows-1251, looked up as [КАНАЛЫ].
+    // [Каналы] in the file's Windows-1251, looked up as [КАНАЛЫ] in the program's UTF-8.
     const QByteArray sectionLower = "\xCA\xE0\xED\xE0\xEB\xFB";
-    const QByteArray sectionUpper = "\xCA\xC0\xCD\xC0\xCB\xDB";
     IniFile ini = fromText("[main]\r\nnickname=joe\r\n[" + sectionLower + "]\r\nfirst=1\r\n");
     EXPECT_EQ(ini.readString("MAIN", "NickName"), "joe");
-    EXPECT_EQ(ini.readInteger(sectionUpper, "FIRST", 0), 1);
+    EXPECT_EQ(ini.readInteger("КАНАЛЫ", "FIRST", 0), 1);
+    EXPECT_EQ(ini.keys("каналы"), QList<QByteArray>{"first"});
     EXPECT_EQ(ini.readString("Main", "Other", "none"), "none");
     EXPECT_EQ(ini.readString("Other", "nickname", "none"), "none") << "keys belong to their section";
 
     // Writing under another spelling replaces the stored line, keeping its name.
     ini.writeString("MAIN", "NICKNAME", "ann");
     EXPECT_EQ(ini.text(), "[main]\r\nnickname=ann\r\n[" + sectionLower + "]\r\nfirst=1\r\n");
+}
+
+TEST(IniFile, FileIsWindows1251AndTheCallsSpeakUtf8) {
+    // Привет and Ёж as the file holds them.
+    IniFile ini = fromText("[Main]\r\nGreeting=\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+    EXPECT_EQ(ini.readString("Main", "Greeting"), QByteArray("Привет"));
+    EXPECT_EQ(ini.entries("Main").value(0).second, QByteArray("Привет"));
+    ini.writeString("Main", "Nick", "Ёж");
+    // What the code page lacks becomes its look-alike or '?': the file stays readable by older copies.
+    ini.writeString("Main", "Quit", "café 😀");
+    EXPECT_EQ(ini.text(), "[Main]\r\nGreeting=\xCF\xF0\xE8\xE2\xE5\xF2\r\nNick=\xA8\xE6\r\nQuit=cafe ?\r\n");
+    EXPECT_EQ(ini.readString("Main", "Nick"), QByteArray("Ёж"));
+    // A value of 2047 Cyrillic letters is read whole, not cut halfway by its longer UTF-8.
+    ini.writeString("Main", "Long", QString(2047, QChar(0x0436)).toUtf8());
+    EXPECT_EQ(ini.readString("Main", "Long").size(), 2 * 2047);
 }
 
 TEST(IniFile, ReadsFirstOfRepeatedKeysAndSkipsCommentsAndStrayLines) {

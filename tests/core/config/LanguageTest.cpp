@@ -202,8 +202,8 @@ TEST(ShippedLanguages, EnglishAndRussianMatchKeyForKey) {
     EXPECT_EQ(english.entry("Main", 1), "&File");
     EXPECT_EQ(english.entry("Cmd", 1), "Command processor");
     EXPECT_EQ(english.entry("Main", 63), "%s attempts to send you the file '%s' (%s KB). Would you accept this?");
-    // Windows-1251 Cyrillic, not UTF-8: "Ф" is one byte, 0xD4.
-    EXPECT_TRUE(russian.entry("Main", 1)->contains('\xD4')) << russian.entry("Main", 1)->toHex().constData();
+    // The file is Windows-1251 ("Ф" is one byte, 0xD4 there); the program reads it as UTF-8.
+    EXPECT_TRUE(russian.entry("Main", 1)->contains("Ф")) << russian.entry("Main", 1)->toHex().constData();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "input/InputText.h"
 #include "input/InputHistory.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 namespace {
 
 QByteArray cp(const char* utf8) {
-    return Cp1251::fromUnicode(QString::fromUtf8(utf8));
+    return Text::fromUnicode(QString::fromUtf8(utf8));
 }
 
 TEST(InputText, LineColourPrefixAndEnter) {

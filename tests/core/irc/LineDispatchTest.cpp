@@ -35,17 +35,27 @@ TEST_F(LineDispatchTest, NumericIsPrintedInTheServerWindow) {
     EXPECT_TRUE(printed[0].line.endsWith("Welcome")) << printed[0].line.constData();
 }
 
-TEST_F(LineDispatchTest, Utf8LineArrivesAsWindows1251) {
-    settings.encoding = 5;
-    dispatch(":irc.example.net 001 me :\xd0\x9f\xd1\x80\xd0\xb8"); // "При" in UTF-8
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_TRUE(printed[0].line.endsWith("\xcf\xf0\xe8")) << printed[0].line.toHex().constData();
-
-    settings.encoding = 0;
-    printed.clear();
-    dispatch(":irc.example.net 001 me :\xd0\x9f");
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_TRUE(printed[0].line.endsWith("\xd0\x9f"));
+TEST_F(LineDispatchTest, EveryEncodingArrivesAsUtf8) {
+    struct Case {
+        int encoding;
+        QByteArray wire;
+        QByteArray shown;
+    };
+    const Case cases[] = {
+        {5, "\xd0\x9f\xd1\x80\xd0\xb8 \xf0\x9f\x98\x80", "При 😀"}, // UTF-8 as sent
+        {0, "\xd0\x9f\xd1\x80\xd0\xb8 \xf0\x9f\x98\x80", "При 😀"}, // Plain keeps valid UTF-8 too
+        {0, "\xcf\xf0\xe8", "При"},                                   // and reads the rest as Windows-1251
+        {5, "\xcf\xf0\xe8", "При"},
+        {2, "\xf0\xd2\xc9", "При"}, // KOI8-R
+        {1, "\x8f\xe0\xa8", "При"}, // CP866
+    };
+    for (const Case& c : cases) {
+        settings.encoding = c.encoding;
+        printed.clear();
+        dispatch(":irc.example.net 001 me :" + c.wire);
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_TRUE(printed[0].line.endsWith(c.shown)) << c.encoding << " " << printed[0].line.toHex().constData();
+    }
 }
 
 TEST_F(LineDispatchTest, OutputListIsPrintedOnlyWithMultipageMode) {

@@ -1,6 +1,6 @@
 #include "output/LogRegistry.h"
 #include "config/Settings.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,8 +41,8 @@ protected:
 TEST_F(LogRegistryTest, NewFileGetsHeaderTildesAndOwnerOnlyMode) {
     LogRegistry logs = makeRegistry();
     logs.logLine("#chat.log", "<bob> hi");
-    logs.logLine("#chat.log", "<ann> \xEF\xF0\xE8\xE2\xE5\xF2"); // привет, written as the window's bytes
-    EXPECT_EQ(read(logFile("#chat.log")), header + "<bob> hi\r\n<ann> \xEF\xF0\xE8\xE2\xE5\xF2\r\n");
+    logs.logLine("#chat.log", "<ann> привет 😀"); // written as the window's UTF-8 bytes
+    EXPECT_EQ(read(logFile("#chat.log")), header + "<bob> hi\r\n<ann> привет 😀\r\n");
 
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(logFile("#chat.log")).constData(), &st), 0);
@@ -87,7 +87,8 @@ TEST_F(LogRegistryTest, FileNamesFollowTheCharacterRule) {
     const QList<Case> cases = {
         {"a*b.log", "a_b.log"},
         {"nick:with/odd?chars.log", "nick_with_odd_chars.log"},
-        {"#\xEA\xE0\xED\xE0\xEB.log", QString::fromUtf8("#канал.log")}, // a readable Cyrillic file name
+        {"#канал.log", QString::fromUtf8("#канал.log")}, // a readable Cyrillic file name
+        {"#emoji😀.log", QString::fromUtf8("#emoji😀.log")},
         {"05032024.log", "05032024.log"},
     };
     LogRegistry logs = makeRegistry();
@@ -165,7 +166,7 @@ TEST_F(LogRegistryTest, ARefusedNameGetsAShortNameAndNeverTouchesTheSetting) {
         logs.writeLog(index, "kept");
         EXPECT_TRUE(settings.saveLog);
         const QString shortName = QString::fromLatin1(LogRegistry::fallbackName(c.fileName));
-        EXPECT_TRUE(read(program.path() + "/Logs/" + Cp1251::toUnicode(LogRegistry::fallbackName(c.fileName)))
+        EXPECT_TRUE(read(program.path() + "/Logs/" + Text::toUnicode(LogRegistry::fallbackName(c.fileName)))
                         .endsWith("kept\r\n"))
             << shortName.toStdString();
         // The log menu finds it under the window's own name.
@@ -200,9 +201,9 @@ TEST_F(LogRegistryTest, AnExistingFileDifferingInCaseIsTheSameLog) {
     const QByteArray text = read(logFile("#Chat.log"));
     EXPECT_TRUE(text.contains("first") && text.contains("second")) << text.constData();
     // Code-page aware: Cyrillic letters differ in case too.
-    logs.writeLog(logs.openLog("#\xCF\xF0\xE8\xE2\xE5\xF2.log"), "one"); // "#Привет"
+    logs.writeLog(logs.openLog("#Привет.log"), "one");
     logs.closeAllLogs();
-    EXPECT_TRUE(logs.logFileExists("#\xEF\xF0\xE8\xE2\xE5\xF2.log")); // "#привет"
+    EXPECT_TRUE(logs.logFileExists("#привет.log"));
 }
 
 TEST_F(LogRegistryTest, ClosingRules) {

@@ -54,7 +54,10 @@ TEST(HighlightMatch, Table) {
          "04r\x02"
          "ed",
          true},                                                                     // codes do not count
-        {{"\xE0\xEB\xB8\xED\xE0"}, 0, false, "bob", "\xC0\xCB\xA8\xCD\xC0!", true}, // алёна, Cyrillic case
+        {{"алёна"}, 0, false, "bob", "АЛЁНА!", true}, // Cyrillic case
+        {{"Ωμέγα"}, 0, false, "bob", "see ΩΜΈΓΑ", true},
+        {{"😀"}, 0, false, "bob", "hi 😀", true},
+        {{"алёна"}, 0, true, "bob", "АЛЁНА!", false},
         {{"x", "bob"}, 1, false, "BOB", "hi", true},
     };
     for (const Case& c : cases) {

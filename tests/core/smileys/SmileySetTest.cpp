@@ -14,7 +14,7 @@ SmileySet makeSet(std::initializer_list<QByteArray> lines) {
 }
 
 TEST(SmileySet, DefinitionLinesGiveTrimmedUpperCaseCodesSharingAPicture) {
-    SmileySet set = makeSet({":), :-) , =)", ":p,", "\xf3\xeb\xfb\xe1\xea\xe0"}); // Cyrillic "улыбка"
+    SmileySet set = makeSet({":), :-) , =)", ":p,", "улыбка"});
     ASSERT_EQ(set.entries().size(), 6);
     EXPECT_EQ(set.entries().at(0).code, ":)");
     EXPECT_EQ(set.entries().at(1).code, ":-)");
@@ -22,13 +22,14 @@ TEST(SmileySet, DefinitionLinesGiveTrimmedUpperCaseCodesSharingAPicture) {
     EXPECT_EQ(set.entries().at(2).picture, 0);
     EXPECT_EQ(set.entries().at(3).code, ":P");
     EXPECT_EQ(set.entries().at(4).code, "") << "stored, never matched";
-    EXPECT_EQ(set.entries().at(5).code, "\xd3\xcb\xdb\xc1\xca\xc0");
+    // ASCII letters fold; others match as written.
+    EXPECT_EQ(set.entries().at(5).code, "улыбка");
     EXPECT_EQ(set.pictureCount(), 3);
     EXPECT_EQ(set.firstCode(1), ":P");
 }
 
 TEST(SmileySet, FindsTheEarliestCodeAndOfEqualStartsTheOneDefinedFirst) {
-    const SmileySet set = makeSet({":-)", ":-", ";)", ":P", "\xf3\xeb\xfb\xe1\xea\xe0"});
+    const SmileySet set = makeSet({":-)", ":-", ";)", ":P", "улыбка"});
     struct Case {
         QByteArray text;
         QList<Match> matches;
@@ -41,7 +42,8 @@ TEST(SmileySet, FindsTheEarliestCodeAndOfEqualStartsTheOneDefinedFirst) {
         {":-):-)", {{0, 3, 0}, {3, 3, 0}}},
         {"no codes here", {}},
         {":", {}},
-        {"\xd3\xeb\xdb\xe1\xca\xe0!", {{0, 6, 4}}}, // any letter case, Cyrillic too
+        {"улыбка!", {{0, 12, 4}}},     // positions count bytes of the UTF-8 text
+        {"😀 :P", {{5, 2, 3}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(set.findAll(c.text), c.matches) << c.text.constData();
@@ -57,6 +59,9 @@ TEST(SmileySet, DefinitionTextKeepsEmptyLinesSoFilesStayPaired) {
               (QList<QByteArray>{":)", ":(", "", ";)", ":D", ":P"}));
     EXPECT_EQ(SmileySet::definitionLines(":)\r\n"), QList<QByteArray>{":)"});
     EXPECT_TRUE(SmileySet::definitionLines("").isEmpty());
+    // A set made for older copies is Windows-1251; a newer one UTF-8.
+    EXPECT_EQ(SmileySet::definitionLines("\xf3\xeb\xfb\xe1\xea\xe0\r\n:)"), (QList<QByteArray>{"улыбка", ":)"}));
+    EXPECT_EQ(SmileySet::definitionLines("улыбка\r\n😀"), (QList<QByteArray>{"улыбка", "😀"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "texttools/WireCharset.h"
+#include "text/Text.h"
 #include "Bytes.h"
 
 #include <QMap>
@@ -169,19 +170,26 @@ TEST(WireCharset, DocumentedExamples) {
         QByteArray wire;
         QByteArray inside;
     };
+    // Inside is the program's UTF-8.
     const Case cases[] = {
-        {"KOI8-R word", 2, Both, bytes({0xD0, 0xD2, 0xC9, 0xD7, 0xC5, 0xD4}), privetCp1251()},
-        {"KOI8-R Yo arrives unchanged", 2, In, bytes({0xB3}), bytes({0xB3})},
-        {"CP866 Yo arrives unchanged", 1, In, bytes({0xF0}), bytes({0xF0})},
-        {"CP866 Yo goes out as F0", 1, Out, bytes({0xF0}), bytes({0xA8})},
-        {"CP866 guillemet", 1, Out, "<", bytes({0xAB})},
-        {"CP866 euro", 1, Out, "?", bytes({0x88})},
-        {"CP866 word", 1, Both, bytes({0xAF, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2}), privetCp1251()},
-        {"Mac word", 3, Both, bytes({0xEF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}), privetCp1251()},
-        {"Mac ya", 3, Both, bytes({0xDF, 0x9F}), bytes({0xFF, 0xDF})},
-        {"ISO-8859-5 word", 4, Both, bytes({0xDF, 0xE0, 0xD8, 0xD2, 0xD5, 0xE2}), privetCp1251()},
-        {"UTF-8 word", 5, Both, "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", privetCp1251()},
-        {"UTF-8 line in Windows-1251 shown as received", 5, In, privetCp1251(), privetCp1251()},
+        {"KOI8-R word", 2, Both, bytes({0xD0, 0xD2, 0xC9, 0xD7, 0xC5, 0xD4}), "привет"},
+        // Quirks of the tables stay: these bytes are left as they are and read as Windows-1251.
+        {"KOI8-R Yo arrives unchanged", 2, In, bytes({0xB3}), "і"},
+        {"CP866 Yo arrives unchanged", 1, In, bytes({0xF0}), "р"},
+        {"CP866 Yo goes out as F0", 1, Out, bytes({0xF0}), "Ё"},
+        {"CP866 guillemet", 1, Out, "<", "«"},
+        {"CP866 euro", 1, Out, "?", "€"},
+        {"CP866 word", 1, Both, bytes({0xAF, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2}), "привет"},
+        {"Mac word", 3, Both, bytes({0xEF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}), "привет"},
+        {"Mac ya", 3, Both, bytes({0xDF, 0x9F}), "яЯ"},
+        {"ISO-8859-5 word", 4, Both, bytes({0xDF, 0xE0, 0xD8, 0xD2, 0xD5, 0xE2}), "привет"},
+        {"UTF-8 word", 5, Both, "привет 😀 Ωμέγα 中文", "привет 😀 Ωμέγα 中文"},
+        {"Windows-1251 line read under UTF-8", 5, In, privetCp1251(), "привет"},
+        {"Plain keeps UTF-8 lines", 0, In, "привет 😀", "привет 😀"},
+        {"Plain reads other lines as Windows-1251", 0, In, privetCp1251(), "привет"},
+        {"Plain sends Windows-1251", 0, Out, privetCp1251(), "привет"},
+        {"Plain sends look-alikes or '?'", 0, Out, "cafe ? Strasse", "café 😀 Straße"},
+        {"a table encoding sends what Windows-1251 lacks as '?'", 2, Out, "? ok", "😀 ok"},
     };
     for (const auto& c : cases) {
         if (c.direction != Out) {
@@ -193,18 +201,31 @@ TEST(WireCharset, DocumentedExamples) {
     }
 }
 
-TEST(WireCharset, PlainAndAsciiAreNeverChanged) {
+TEST(WireCharset, AsciiIsNeverChangedAndPlainRoundTripsEveryByte) {
     const QByteArray everything = allBytes();
-    for (int encoding : {0, -1, 6, 99}) {
-        EXPECT_EQ(ConvertFromWire(everything, encoding), everything) << encoding;
-        EXPECT_EQ(ConvertToWire(everything, encoding), everything) << encoding;
-    }
     const QByteArray ascii = everything.left(0x80);
+    for (int encoding : {0, 1, 2, 3, 4, 5, -1, 6, 99}) {
+        EXPECT_EQ(ConvertFromWire(ascii, encoding), ascii) << encoding;
+        EXPECT_EQ(ConvertToWire(ascii, encoding), ascii) << encoding;
+    }
+    // Unknown values speak Plain: every byte of a Windows-1251 peer comes
+    // back as it was sent.
+    for (int encoding : {0, -1, 6, 99}) {
+        const QByteArray inside = ConvertFromWire(everything, encoding);
+        EXPECT_TRUE(Text::isValidUtf8(inside)) << encoding;
+        EXPECT_EQ(hex(ConvertToWire(inside, encoding)), hex(everything)) << encoding;
+    }
     for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 128, 129})
         EXPECT_EQ(ConvertCharset(ascii, number), ascii) << number;
     EXPECT_EQ(ConvertCharset(everything, 0), everything);
     EXPECT_EQ(ConvertCharset(everything, 9), everything);
     EXPECT_EQ(ConvertCharset(everything, 130), everything);
+}
+
+TEST(WireCharset, ServerThatSpeaksUtf8OnlyGetsUtf8) {
+    for (int encoding : {0, 1, 2, 5})
+        EXPECT_EQ(EffectiveWireEncoding(encoding, true), 5) << encoding;
+    EXPECT_EQ(EffectiveWireEncoding(2, false), 2);
 }
 
 TEST(WireCharset, Utf8Decoding) {
@@ -269,7 +290,7 @@ TEST(WireCharset, TableConversionsKeepLengthOnHostileInput) {
 TEST(WireCharset, SendEncodedHandsTheConvertedLineToTheWriter) {
     QList<QByteArray> written;
     const auto writer = [&](const QByteArray& line) { written.append(line); };
-    const QByteArray line = "PRIVMSG #a :" + bytes({0xEF, 0xF0, 0xE8});
+    const QByteArray line = "PRIVMSG #a :при";
     SendEncoded(line, 2, writer);
     SendEncoded(line, 5, writer);
     SendEncoded(line, 0, writer);
@@ -277,7 +298,7 @@ TEST(WireCharset, SendEncodedHandsTheConvertedLineToTheWriter) {
     ASSERT_EQ(written.size(), 3);
     EXPECT_EQ(hex(written[0]), hex("PRIVMSG #a :" + bytes({0xD0, 0xD2, 0xC9})));
     EXPECT_EQ(written[1], QByteArray("PRIVMSG #a :\xD0\xBF\xD1\x80\xD0\xB8"));
-    EXPECT_EQ(written[2], line);
+    EXPECT_EQ(hex(written[2]), hex("PRIVMSG #a :" + bytes({0xEF, 0xF0, 0xE8})));
 }
 
 } // namespace

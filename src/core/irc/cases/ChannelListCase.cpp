@@ -4,7 +4,7 @@
 #include "irc/EventState.h"
 #include "output/ChannelListModel.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -24,7 +24,7 @@ ChannelListRow listRow(const QByteArray& text) {
         return row;
     }
     row.users = rest.left(second);
-    row.topic = withoutColon(Cp1251::trimmed(rest.mid(second + 1)));
+    row.topic = withoutColon(Text::trimmed(rest.mid(second + 1)));
     return row;
 }
 

@@ -1,6 +1,6 @@
 #include "irc/MessageCases.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -17,8 +17,8 @@ ChatMessage chatMessage(const IrcLine& line) {
     const QByteArrayView target = blank < 0 ? rest : rest.first(blank);
     message.target = target.toByteArray();
 
-    message.nick = withoutColonView(Cp1251::trimmedView(line.nick)).toByteArray();
-    message.text = withoutColonView(Cp1251::trimmedLeftView(rest.sliced(target.size()))).toByteArray();
+    message.nick = withoutColonView(Text::trimmedView(line.nick)).toByteArray();
+    message.text = withoutColonView(Text::trimmedLeftView(rest.sliced(target.size()))).toByteArray();
     return message;
 }
 
@@ -32,7 +32,7 @@ bool ChatMessage::startsWith(QByteArrayView marker) const {
     if (text.size() < marker.size())
         return false;
     for (qsizetype i = 0; i < marker.size(); ++i)
-        if (Cp1251::toUpper(text[i]) != Cp1251::toUpper(marker[i]))
+        if (Text::toUpper(text[i]) != Text::toUpper(marker[i]))
             return false;
     return true;
 }

@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "irc/EventState.h"
 #include "notify/SoundEventPending.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QLocale>
 
@@ -32,7 +32,7 @@ QByteArray localTimeText(const QDateTime& now) {
     const QLocale locale = QLocale::system();
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QLatin1Char('t'));
-    return Cp1251::fromUnicode(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+    return Text::fromUnicode(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                                locale.toString(now.time(), timeFormat.trimmed()));
 }
 
@@ -87,7 +87,7 @@ bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMes
         const bool rested = !state.lastCtcpTime.isValid() || state.lastCtcpTime.secsTo(now) >= kRepeatSeconds;
         QByteArray answer;
         if (reply == Reply::Ping) {
-            const QByteArray payload = afterMarker(Cp1251::trimmed(message.text.mid(requests[i].length)), 0);
+            const QByteArray payload = afterMarker(Text::trimmed(message.text.mid(requests[i].length)), 0);
             answer = "PING " + payload;
         } else if (rested && reply == Reply::Finger) {
             answer = "FINGER Don't finger me!";

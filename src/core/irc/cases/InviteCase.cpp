@@ -1,7 +1,7 @@
 #include "irc/MessageCases.h"
 
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -9,9 +9,9 @@ void inviteCase(MessageContext& context, const IrcLine& line) {
     if (showRawWhenEmpty(context, line, SoundEvent::Invite))
         return;
     MessageResult& result = context.result();
-    const QByteArray text = Cp1251::trimmed(line.rest);
+    const QByteArray text = Text::trimmed(line.rest);
     const QByteArray invited = firstWord(text);
-    const QByteArray channel = withoutColon(Cp1251::trimmed(text.mid(invited.size())));
+    const QByteArray channel = withoutColon(Text::trimmed(text.mid(invited.size())));
     const bool translated = context.textEntryCount() >= 10;
     const QByteArray invites = translated ? context.text(9, {}) : QByteArray("invites");
     const QByteArray toJoin = translated ? context.text(10, {}) : QByteArray("to join");

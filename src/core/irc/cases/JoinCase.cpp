@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "irc/EventState.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -11,8 +11,8 @@ void joinCase(MessageContext& context, const IrcLine& line) {
     if (showRawWhenEmpty(context, line, SoundEvent::Join))
         return;
     MessageResult& result = context.result();
-    const QByteArray nick = withoutColon(Cp1251::trimmed(line.nick));
-    const QByteArray channel = withoutColon(Cp1251::trimmed(line.rest));
+    const QByteArray nick = withoutColon(Text::trimmed(line.nick));
+    const QByteArray channel = withoutColon(Text::trimmed(line.rest));
     result.displayLine = context.colourTag(ColourClass::Join) + "* " + nick + addressPart(context, line) + ' ' +
                          context.text(1, "joins") + ' ' + channel;
     context.handToPlugins({}, channel, line.prefixText, "JOIN", context.ownNick(), nick);

@@ -2,7 +2,7 @@
 
 #include "config/Settings.h"
 #include "irc/EventState.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -14,7 +14,7 @@ constexpr qint64 kRejoinWindowMs = 60 * 1000;
 // A bot that kicks on join would otherwise have us rejoining until the
 // server kills us for flooding.
 bool mayRejoin(MessageContext& context, const QByteArray& channel) {
-    std::deque<qint64>& times = context.state().rejoins[Cp1251::upper(channel)];
+    std::deque<qint64>& times = context.state().rejoins[Text::upper(channel)];
     const qint64 now = context.now().toMSecsSinceEpoch();
     while (!times.empty() && now - times.front() >= kRejoinWindowMs)
         times.pop_front();
@@ -30,14 +30,14 @@ void kickCase(MessageContext& context, const IrcLine& line) {
     if (showRawWhenEmpty(context, line, SoundEvent::Kick))
         return;
     MessageResult& result = context.result();
-    const QByteArray kicker = withoutColon(Cp1251::trimmed(line.nick));
-    const QByteArray text = withoutColon(Cp1251::trimmed(line.rest));
+    const QByteArray kicker = withoutColon(Text::trimmed(line.nick));
+    const QByteArray text = withoutColon(Text::trimmed(line.rest));
     const QByteArray channel = text.contains(' ') ? firstWord(text) : QByteArray();
     if (!channel.isEmpty())
         result.windowName = channel;
-    const QByteArray after = withoutColon(Cp1251::trimmed(text.mid(channel.size())));
+    const QByteArray after = withoutColon(Text::trimmed(text.mid(channel.size())));
     const QByteArray victim = firstWord(after);
-    const QByteArray reasonText = withoutColon(Cp1251::trimmed(after.mid(victim.size())));
+    const QByteArray reasonText = withoutColon(Text::trimmed(after.mid(victim.size())));
     const QByteArray reason = reasonText.isEmpty() ? QByteArray() : " (" + reasonText + "\x03)";
     const int entries = context.textEntryCount();
     const QByteArray kicks = entries >= 6 ? context.text(6, {}) : QByteArray("kicks");

@@ -1,6 +1,6 @@
 #include "irc/MessageCases.h"
 
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 void lineWithoutCommandWord(MessageContext& context, const QByteArray& line) {
     MessageResult& result = context.result();
@@ -9,18 +9,18 @@ void lineWithoutCommandWord(MessageContext& context, const QByteArray& line) {
         result.displayLine = line;
         return;
     }
-    QByteArray rest = Cp1251::trimmed(line.mid(blank + 1));
+    QByteArray rest = Text::trimmed(line.mid(blank + 1));
 
     // Answers to our own keep-alive PING are of no interest to the user.
     const qsizetype restBlank = rest.indexOf(' ');
-    if (restBlank >= 0 && Cp1251::upper(Cp1251::trimmed(rest.left(restBlank))) == "PONG")
+    if (restBlank >= 0 && Text::upper(Text::trimmed(rest.left(restBlank))) == "PONG")
         return;
 
     // After the code only the blank behind it goes, so a numeric's target nick stays.
     const QByteArray code = rest.left(3);
     rest.remove(0, 3);
     rest.remove(0, rest.indexOf(' ') + 1);
-    rest = Cp1251::trimmed(rest);
+    rest = Text::trimmed(rest);
     // A numeric names its target before any ":"; after it comes only text.
     const bool hasTarget = !rest.startsWith(':');
     if (!hasTarget)

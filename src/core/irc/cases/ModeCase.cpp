@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "irc/ServerSupport.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -38,8 +38,8 @@ void modeCase(MessageContext& context, const IrcLine& line) {
     if (showRawWhenEmpty(context, line, SoundEvent::Mode))
         return;
     MessageResult& result = context.result();
-    const QByteArray nick = withoutColon(Cp1251::trimmed(line.nick));
-    const QByteArray modeText = withoutColon(Cp1251::trimmed(line.rest));
+    const QByteArray nick = withoutColon(Text::trimmed(line.nick));
+    const QByteArray modeText = withoutColon(Text::trimmed(line.rest));
     const QByteArray target = modeText.contains(' ') ? firstWord(modeText) : QByteArray();
     result.displayLine =
         context.colourTag(ColourClass::Mode) + "* " + nick + ' ' + context.text(3, "sets mode") + ' ' + modeText;
@@ -47,11 +47,11 @@ void modeCase(MessageContext& context, const IrcLine& line) {
 
     QList<QByteArray> words;
     for (const QByteArray& word : modeText.split(' '))
-        if (const QByteArray trimmed = Cp1251::trimmed(word); !trimmed.isEmpty())
+        if (const QByteArray trimmed = Text::trimmed(word); !trimmed.isEmpty())
             words.append(trimmed);
     if (isChannel(target) && context.settings().tabbed && words.size() >= 3) {
         if (NickList* list = context.channelList(target)) {
-            const QByteArray letters = Cp1251::trimmed(withoutColon(words.at(1)));
+            const QByteArray letters = Text::trimmed(withoutColon(words.at(1)));
             QList<QByteArray> parameters = words.mid(2);
             if (!parameters.isEmpty())
                 parameters.last() = withoutColon(parameters.last());

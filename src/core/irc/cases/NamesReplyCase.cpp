@@ -1,7 +1,7 @@
 #include "irc/MessageCases.h"
 
 #include "irc/EventState.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -19,11 +19,11 @@ void closeBatch(EventState& state) {
 
 void namesReplyCase(MessageContext& context, const QByteArray& text) {
     EventState& state = context.state();
-    const QByteArray body = Cp1251::trimmed(text.mid(1)); // without the channel-type sign
+    const QByteArray body = Text::trimmed(text.mid(1)); // without the channel-type sign
     const QByteArray channel = firstWord(body);
     const QByteArray names = afterFirstWord(body);
 
-    state.namesResetPending = !Cp1251::equalsIgnoreCase(channel, state.lastNamesChannel);
+    state.namesResetPending = !Text::equalsIgnoreCase(channel, state.lastNamesChannel);
     state.lastNamesChannel = channel;
 
     QByteArray shown =

@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "irc/EventState.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -11,8 +11,8 @@ void nickCase(MessageContext& context, const IrcLine& line) {
     if (showRawWhenEmpty(context, line, SoundEvent::Nick))
         return;
     MessageResult& result = context.result();
-    const QByteArray nick = withoutColon(Cp1251::trimmed(line.nick));
-    const QByteArray newNick = withoutColon(Cp1251::trimmed(line.rest));
+    const QByteArray nick = withoutColon(Text::trimmed(line.nick));
+    const QByteArray newNick = withoutColon(Text::trimmed(line.rest));
     const QByteArray shown =
         context.colourTag(ColourClass::Nick) + "* " + nick + ' ' + context.text(2, "is now known as") + ' ' + newNick;
     result.displayLine = shown;
@@ -25,7 +25,7 @@ void nickCase(MessageContext& context, const IrcLine& line) {
     // The server decides our nick: only its NICK from our own prefix moves it.
     if (context.isOwnNick(nick))
         context.settings().nickname = newNick;
-    if (Cp1251::equalsIgnoreCase(windows.currentTarget(), nick))
+    if (Text::equalsIgnoreCase(windows.currentTarget(), nick))
         windows.setCurrentTarget(newNick);
 
     result.windowName = windows.currentTarget();
@@ -35,7 +35,7 @@ void nickCase(MessageContext& context, const IrcLine& line) {
     for (int i = 1; i < windows.count(); ++i) {
         ConversationWindow* window = windows.window(i);
         if (!isChannel(window->name())) {
-            if (Cp1251::equalsIgnoreCase(window->name(), nick)) {
+            if (Text::equalsIgnoreCase(window->name(), nick)) {
                 windows.renameWindow(i, newNick);
                 result.outputList.append({newNick, shown});
             }

@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "irc/EventState.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QLocale>
 
@@ -20,7 +20,7 @@ struct ReplyMarker {
 QByteArray secondsText(qint64 milliseconds) {
     QLocale locale; // the system's, unless the program chose another
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return Cp1251::fromUnicode(locale.toString(double(milliseconds) / 1000.0, 'f', 2));
+    return Text::fromUnicode(locale.toString(double(milliseconds) / 1000.0, 'f', 2));
 }
 
 } // namespace
@@ -42,7 +42,7 @@ void noticeCase(MessageContext& context, const IrcLine& line) {
 
     EventState& state = context.state();
     const QByteArray ctcpTag = context.colourTag(ColourClass::Ctcp);
-    if (!Cp1251::equalsIgnoreCase(Cp1251::trimmed(message.nick), Cp1251::trimmed(context.ownNick()))) {
+    if (!Text::equalsIgnoreCase(Text::trimmed(message.nick), Text::trimmed(context.ownNick()))) {
         static const ReplyMarker replies[] = {
             {"\001FINGER", 8}, {"\x01VERSION", 9}, {"\x01TIME", 6}, {"\001CLIENTINFO", 12}, {"\x01SOUND", 7},
         };

@@ -4,7 +4,7 @@
 #include "irc/EventState.h"
 #include "irc/ServerSupport.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ void answerRefusedNick(MessageContext& context) {
     if (state.registered || state.nickRetries >= kNickRetries)
         return;
     ++state.nickRetries;
-    const QByteArray nick = QByteArray('[' + context.settings().nickname + ']').left(kNickLength);
+    const QByteArray bracketed = '[' + context.settings().nickname + ']';
+    const QByteArray nick = bracketed.left(Text::cutAt(bracketed, kNickLength));
     context.sendLine("NICK " + nick);
     context.settings().nickname = nick;
 }
@@ -57,7 +58,7 @@ void whoisForBan(MessageContext& context, const QByteArray& text) {
     if (text.isEmpty() || !state.banByAddressPending)
         return;
     const QList<QByteArray> words = text.split(' ');
-    if (words.size() < 3 || !Cp1251::equalsIgnoreCase(words.at(0), state.banNick))
+    if (words.size() < 3 || !Text::equalsIgnoreCase(words.at(0), state.banNick))
         return;
     const QByteArray host = words.at(2);
     if (context.services().executeLine) {
@@ -71,7 +72,7 @@ void whoisForBan(MessageContext& context, const QByteArray& text) {
 // The end of a WHOIS, or "no such nick", for the nick a ban waits for.
 void endBanWait(MessageContext& context, const QByteArray& text) {
     EventState& state = context.state();
-    if (state.banByAddressPending && Cp1251::equalsIgnoreCase(CaseText::firstWord(text), state.banNick))
+    if (state.banByAddressPending && Text::equalsIgnoreCase(CaseText::firstWord(text), state.banNick))
         state.banByAddressPending = false;
 }
 
@@ -92,9 +93,9 @@ void numericReplyCase(MessageContext& context, int number, const QByteArray& /*c
 
     // The reply is addressed to us: its first word, whatever it is ("*"
     // before registration), is the target and says nothing.
-    QByteArray text = Cp1251::trimmed(rest);
+    QByteArray text = Text::trimmed(rest);
     if (hasTarget && text.contains(' '))
-        text = Cp1251::trimmed(text.mid(text.indexOf(' ') + 1));
+        text = Text::trimmed(text.mid(text.indexOf(' ') + 1));
     if (text.startsWith(':'))
         text.remove(0, 1);
 

@@ -2,7 +2,7 @@
 
 #include "config/Settings.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -10,14 +10,14 @@ void partCase(MessageContext& context, const IrcLine& line) {
     if (showRawWhenEmpty(context, line, SoundEvent::Part))
         return;
     MessageResult& result = context.result();
-    const QByteArray text = Cp1251::trimmedLeft(Cp1251::trimmedRight(line.rest) + '\x03');
+    const QByteArray text = Text::trimmedLeft(Text::trimmedRight(line.rest) + '\x03');
     // The channel ends at the first blank, or before the appended CTRL-C.
     const qsizetype blank = text.indexOf(' ');
-    QByteArray channel = blank < 0 ? Cp1251::trimmedRight(text) : text.left(blank);
-    const QByteArray message = withoutColon(Cp1251::trimmedLeft(text.mid(channel.size())));
+    QByteArray channel = blank < 0 ? Text::trimmedRight(text) : text.left(blank);
+    const QByteArray message = withoutColon(Text::trimmedLeft(text.mid(channel.size())));
     // Some servers send the channel as a trailing parameter (":#a").
     channel = withoutColon(channel);
-    const QByteArray nick = withoutColon(Cp1251::trimmed(line.nick));
+    const QByteArray nick = withoutColon(Text::trimmed(line.nick));
     result.displayLine = context.colourTag(ColourClass::Part) + "* " + nick + addressPart(context, line) + ' ' +
                          context.text(5, "parts channel") + ' ' + channel + " (" + message + ")";
     context.handToPlugins(message, channel, line.prefixText, "PART", context.ownNick(), nick);

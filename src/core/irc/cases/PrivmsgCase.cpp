@@ -4,7 +4,7 @@
 #include "notify/SoundEventPending.h"
 #include "output/HighlightMatch.h" // strips the formatting codes itself
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 

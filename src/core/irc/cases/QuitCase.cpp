@@ -2,7 +2,7 @@
 
 #include "config/Settings.h"
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -11,8 +11,8 @@ void quitCase(MessageContext& context, const IrcLine& line) {
         return;
     MessageResult& result = context.result();
     // The closing CTRL-C ends any colour the message left open.
-    const QByteArray message = withoutColon(Cp1251::trimmedLeft(Cp1251::trimmedRight(line.rest) + '\x03'));
-    const QByteArray nick = withoutColon(Cp1251::trimmed(line.nick));
+    const QByteArray message = withoutColon(Text::trimmedLeft(Text::trimmedRight(line.rest) + '\x03'));
+    const QByteArray nick = withoutColon(Text::trimmed(line.nick));
     const QByteArray shown = context.colourTag(ColourClass::Quit) + "* " + nick + addressPart(context, line) + ' ' +
                              context.text(4, "quits") + " (" + message + ")";
     result.displayLine = shown;
@@ -23,7 +23,7 @@ void quitCase(MessageContext& context, const IrcLine& line) {
         for (int i = 1; i < windows.count(); ++i) {
             ConversationWindow* window = windows.window(i);
             if (!isChannel(window->name())) {
-                if (Cp1251::equalsIgnoreCase(window->name(), nick))
+                if (Text::equalsIgnoreCase(window->name(), nick))
                     result.outputList.append({window->name(), shown});
             } else if (NickList* list = window->nickList(); list && list->removeMember(nick)) {
                 result.outputList.append({window->name(), shown});

@@ -1,7 +1,7 @@
 #include "irc/MessageCases.h"
 
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 using namespace CaseText;
 
@@ -9,9 +9,9 @@ void topicCase(MessageContext& context, const IrcLine& line) {
     if (showRawWhenEmpty(context, line, SoundEvent::Topic))
         return;
     MessageResult& result = context.result();
-    const QByteArray text = Cp1251::trimmed(line.rest);
+    const QByteArray text = Text::trimmed(line.rest);
     const QByteArray channel = firstWord(text);
-    const QByteArray topic = withoutColon(Cp1251::trimmed(text.mid(channel.size())));
+    const QByteArray topic = withoutColon(Text::trimmed(text.mid(channel.size())));
     const bool translated = context.textEntryCount() >= 8;
     const QByteArray changes = translated ? context.text(7, {}) : QByteArray("changes");
     const QByteArray topicWord = translated ? context.text(8, {}) : QByteArray("topic:");

@@ -1,7 +1,7 @@
 #include "irc/MessageCases.h"
 
 #include "output/WindowRegistry.h"
-#include "text/Cp1251.h"
+#include "text/Text.h"
 
 #include <QLocale>
 
@@ -35,12 +35,12 @@ bool topicReplyCase(MessageContext& context, int number, const QByteArray& text)
         return false;
     const QByteArray setter = firstWord(after);
     bool ok = false;
-    const qint64 seconds = Cp1251::trimmed(afterFirstWord(after)).toLongLong(&ok);
+    const qint64 seconds = Text::trimmed(afterFirstWord(after)).toLongLong(&ok);
     if (!ok)
         return false;
     const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
     const QLocale locale;
-    const QByteArray shown = Cp1251::fromUnicode(locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+    const QByteArray shown = Text::fromUnicode(locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                                                  locale.toString(when.time(), QStringLiteral("HH:mm:ss")));
     result.windowName = topicWindow(context, channel);
     result.displayLine = tag + "* " + context.text(12, "Set by") + ' ' + setter + " (" + shown + ")";
