@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libssl-dev openssl
     libgtest-dev googletest
     libx11-dev libxss-dev libsdl2-mixer-dev
+    fonts-noto-color-emoji
 )
 case "${1:-}" in
 # The process tests use pgrep/pkill; text measurement needs at least one font; the

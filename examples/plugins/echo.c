@@ -11,6 +11,10 @@
 #include <stdio.h>
 #include <string.h>
 
+/* The buffers are UTF-8, so an echo of any script or emoji comes back whole.
+ * Without this the client speaks Windows-1251 to the plug-in. */
+const char TextEncoding[] = "UTF-8";
+
 static unsigned long polls;
 
 static int equals(const unsigned char *text, const char *word) {

@@ -160,6 +160,27 @@ TEST_F(ViewFixture, MouseSelectsAcrossLinesWordsAndWholeLinesAndCopies) {
     EXPECT_TRUE(m_view.selectedText().endsWith(QStringLiteral("gamma 4")));
 }
 
+TEST_F(ViewFixture, MultiByteTextSelectsWholeCharactersAndCopiesThemBack) {
+    // Layout units: "hi " 0-2, the emoji 3-4, Ωμέγα 6-10, 中文 12-13. Bytes: the emoji 3-6, Ωμέγα 8-17.
+    m_window.appendLine(plain("hi 😀 Ωμέγα 中文 end"));
+    nextFrame();
+    EXPECT_EQ(m_view.positionAt(pointOf(0, 5)), (ConversationView::Position{0, 7}));
+    EXPECT_EQ(m_view.positionAt(pointOf(0, 13)), (ConversationView::Position{0, 22}));
+
+    mouse(QEvent::MouseButtonPress, pointOf(0, 3));
+    mouse(QEvent::MouseMove, pointOf(0, 11));
+    mouse(QEvent::MouseButtonRelease, pointOf(0, 11), Qt::NoButton);
+    EXPECT_EQ(m_view.selectedText(), QString::fromUtf8("😀 Ωμέγα"));
+    QKeyEvent copyKey(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(&m_view, &copyKey);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("😀 Ωμέγα"));
+
+    mouse(QEvent::MouseButtonDblClick, pointOf(0, 8));
+    EXPECT_EQ(m_view.selectedText(), QString::fromUtf8("Ωμέγα"));
+    m_view.selectAll();
+    EXPECT_EQ(m_view.selectedText(), QString::fromUtf8("hi 😀 Ωμέγα 中文 end"));
+}
+
 TEST_F(ViewFixture, ClearingEmptiesTheViewAndItsSelection) {
     append(300);
     m_window.requestScrollToEnd();

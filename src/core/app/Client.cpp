@@ -218,7 +218,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
                                       quint16 port = 0;
                                       if (!splitHostPort(ParseHostPort(m_settings.socksHost), &host, &port))
                                           return QNetworkProxy(QNetworkProxy::NoProxy);
-                                      QNetworkProxy proxy(QNetworkProxy::Socks5Proxy, QString::fromLatin1(host), port);
+                                      QNetworkProxy proxy(QNetworkProxy::Socks5Proxy, Text::toUnicode(host), port);
                                       if (m_settings.enableSocksAuth) {
                                           proxy.setUser(Text::toUnicode(m_settings.socksUser));
                                           proxy.setPassword(Text::toUnicode(m_settings.socksPass));
@@ -356,7 +356,9 @@ void Client::sendEncoded(const QByteArray& line) {
 }
 
 QByteArray Client::toWire(const QByteArray& line) const {
-    return ConvertToWire(line, EffectiveWireEncoding(m_settings.encoding, m_connection->serverSupport().isUtf8Only()));
+    const ServerSupport& support = m_connection->serverSupport();
+    return ConvertToWire(line,
+                         EffectiveWireEncoding(m_settings.encoding, support.isUtf8Only(), support.prefersUtf8()));
 }
 
 void Client::sendLine(const QByteArray& line) {

@@ -5,6 +5,7 @@
 #include "PasswordCodec.h"
 #include "SettingsLists.h"
 #include "SettingsPaths.h"
+#include "text/Cp1251.h"
 #include "text/Text.h"
 
 #include <QFileInfo>
@@ -155,7 +156,10 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.channels = readList(ini, kChannels, "Channel", "#general", s.channelCount, s.activeChannel);
 
     s.hotChannels = SettingsLists::splitHotChannels(ini.readString(kChannels, "HotChannels"));
+    // Stored as hexadecimal bytes, so the file's Windows-1251 is undone here.
     s.autoexec = SettingsLists::decodeLines(ini.readBinary(kAutoexec, "Data"));
+    for (QByteArray& line : s.autoexec)
+        line = Cp1251::toUtf8(line);
 
     s.colorScheme = number("ColorScheme", s.colorScheme);
     s.colorSchemeCount = inRangeOr(number("ColorSchemeCount", s.colorSchemeCount), 1, kMaxColorSchemes, 1);
@@ -249,7 +253,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.socksUser = text("SocksUser", s.socksUser);
     const QByteArray storedSocksPass = text("SocksPass", QByteArray());
     if (!storedSocksPass.isEmpty())
-        s.socksPass = PasswordCodec::decode(storedSocksPass);
+        s.socksPass = Cp1251::toUtf8(PasswordCodec::decode(storedSocksPass));
     s.quitMessage = text("QuitMessage", s.quitMessage);
     if (s.quitMessage.isEmpty())
         s.quitMessage = Settings::defaultQuitMessage();
@@ -286,7 +290,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.fCharset = number("FCharset", environment.defaultFCharset);
     const QByteArray storedPass = text("Pass", QByteArray());
     if (!storedPass.isEmpty())
-        s.pass = PasswordCodec::decode(storedPass);
+        s.pass = Cp1251::toUtf8(PasswordCodec::decode(storedPass));
 
     s.wordwrap = flag("Wordwrap", s.wordwrap);
     s.alwaysOnTop = flag("AlwaysOnTop", s.alwaysOnTop);
@@ -371,7 +375,7 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     text("QuoteMask", s.quoteMask);
     text("SocksHost", s.socksHost);
     text("SocksUser", s.socksUser);
-    text("SocksPass", PasswordCodec::encode(s.socksPass));
+    text("SocksPass", PasswordCodec::encode(Cp1251::fromUtf8(s.socksPass)));
     text("Highlight", SettingsLists::join(s.highlight));
     text("Ignore", SettingsLists::join(s.ignore));
     text("Nickname", s.nickname);
@@ -401,7 +405,7 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     number("DefaultPort", s.defaultPort);
     number("PacketSize", s.packetSize);
     number("FCharset", s.fCharset);
-    text("Pass", PasswordCodec::encode(s.pass));
+    text("Pass", PasswordCodec::encode(Cp1251::fromUtf8(s.pass)));
     // An empty caption stands for "no language item checked".
     if (!s.language.isEmpty())
         text("Language", s.language);
@@ -442,7 +446,10 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     removeNumberedBeyond(ini, kChannels, "Channel", s.channels.size());
 
     int dropped = 0;
-    ini.writeBinary(kAutoexec, "Data", SettingsLists::encodeLines(storableCommands(s.autoexec, &dropped)));
+    QList<QByteArray> commands;
+    for (const QByteArray& line : s.autoexec)
+        commands.append(Cp1251::fromUtf8(line));
+    ini.writeBinary(kAutoexec, "Data", SettingsLists::encodeLines(storableCommands(commands, &dropped)));
     if (droppedCommands)
         *droppedCommands = dropped;
 }

@@ -45,5 +45,12 @@ QString DccFileNames::freeName(const QString& folder, const QString& name) {
 QString DccFileNames::shortenMiddle(const QString& text, int limit) {
     if (text.size() <= limit)
         return text;
-    return text.left(22) + QStringLiteral("....") + text.right(25);
+    // Never half of a pair that makes one character.
+    qsizetype head = 22;
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    qsizetype tail = 25;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return text.left(head) + QStringLiteral("....") + text.right(tail);
 }

@@ -6,8 +6,8 @@
 struct Settings;
 class MessageHandler;
 
-// One server line on the main thread: from the wire character set to
-// Windows-1251, through the message handler, onto the screen.
+// One server line on the main thread: from the wire character set to the
+// program's UTF-8, through the message handler, onto the screen.
 class LineDispatch {
 public:
     using PrintFunction = std::function<void(const QByteArray& window, const QByteArray& line)>;

@@ -11,7 +11,6 @@
 #include "text/Text.h"
 
 namespace {
-constexpr qsizetype kPluginTextLimit = 255;
 
 QByteArray untilLineBreak(const QByteArray& line) {
     qsizetype end = 0;
@@ -92,7 +91,8 @@ void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& 
     if (m_echo || !m_services.plugins.isListening())
         return;
     PluginEvent event;
-    event.message = message.left(Text::cutAt(message, kPluginTextLimit));
+    // Cut to the buffer by the call itself, once in the plug-in's character set.
+    event.message = message;
     event.target = target;
     event.nick = senderNick;
     event.ownNick = ownNick;

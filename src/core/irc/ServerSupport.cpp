@@ -22,9 +22,11 @@ void ServerSupport::read005(const QByteArray& text) {
         } else if (token.startsWith("CASEMAPPING=")) {
             m_caseMapping = Text::caseMappingFromName(token.mid(12));
             Text::setCaseMapping(m_caseMapping);
-        } else if (token == "UTF8ONLY" || token.compare("CHARSET=UTF-8", Qt::CaseInsensitive) == 0 ||
-                   token.compare("CHARSET=UTF8", Qt::CaseInsensitive) == 0) {
+        } else if (token == "UTF8ONLY") {
             m_utf8Only = true;
+        } else if (token.compare("CHARSET=UTF-8", Qt::CaseInsensitive) == 0 ||
+                   token.compare("CHARSET=UTF8", Qt::CaseInsensitive) == 0) {
+            m_charsetUtf8 = true;
         }
     }
 }

@@ -8,7 +8,8 @@
 // What the server announced about itself in its 005 replies: which statuses
 // it knows (PREFIX), which mode letters take a parameter (CHANMODES), how it
 // folds the case of names (CASEMAPPING, which the program's name comparisons
-// follow) and whether it takes UTF-8 only (UTF8ONLY, CHARSET=UTF-8). Held by the connection for the
+// follow) and whether it takes UTF-8 only (UTF8ONLY) or prefers it
+// (CHARSET=UTF-8). Held by the connection for the
 // length of one session.
 class ServerSupport {
 public:
@@ -22,7 +23,10 @@ public:
     // Whether mode `letter` with `sign` ('+' or '-') consumes a parameter.
     bool takesParameter(char letter, char sign) const;
     Text::CaseMapping caseMapping() const { return m_caseMapping; }
+    // UTF8ONLY: the server refuses anything else.
     bool isUtf8Only() const { return m_utf8Only; }
+    // CHARSET=UTF-8: what the server expects, without refusing the rest.
+    bool prefersUtf8() const { return m_charsetUtf8; }
 
 private:
     NickPrefixes m_prefixes;
@@ -34,4 +38,5 @@ private:
     QByteArray m_flagModes = "imnpst";
     Text::CaseMapping m_caseMapping = Text::CaseMapping::Rfc1459;
     bool m_utf8Only = false;
+    bool m_charsetUtf8 = false;
 };

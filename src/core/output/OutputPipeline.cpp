@@ -264,7 +264,7 @@ void OutputPipeline::sendAndEcho(int windowIndex, const QByteArray& rawLine) {
         view->clear();
 
     if (m_send)
-        m_send(m_convert ? m_convert(rawLine) : rawLine);
+        m_send(rawLine);
     if (!view || !(rawLine.startsWith("PRIVMSG ") || rawLine.startsWith("NOTICE ")) || !m_formatEcho)
         return;
 

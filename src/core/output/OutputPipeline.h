@@ -28,7 +28,6 @@ class OutputPipeline {
 public:
     using Clock = std::function<QDateTime()>;
     using SendFunction = std::function<void(const QByteArray&)>;
-    using ConvertFunction = std::function<QByteArray(const QByteArray&)>;
     // Formats the user's own message as if the server had sent it back:
     // returns the window it names and the display line (with its colour tag).
     using EchoFormatter = std::function<TMStr(const QByteArray&)>;
@@ -45,7 +44,6 @@ public:
     // The unconverted line writer of the connection (it adds CR LF).
     void setSendLine(SendFunction send) { m_send = std::move(send); }
     // The wire character-set conversion chosen by `Encoding`.
-    void setConvert(ConvertFunction convert) { m_convert = std::move(convert); }
     void setEchoFormatter(EchoFormatter formatter) { m_formatEcho = std::move(formatter); }
 
     void printLine(const QByteArray& name, const QByteArray& line);
@@ -92,7 +90,6 @@ private:
     FrameState* m_frame = nullptr;
     SmileyPath* m_smileys = nullptr;
     SendFunction m_send;
-    ConvertFunction m_convert;
     EchoFormatter m_formatEcho;
 
     bool m_printing = false;

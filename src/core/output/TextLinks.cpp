@@ -7,25 +7,34 @@
 namespace TextLinks {
 
 namespace {
-// Every byte of a character beyond ASCII counts: such characters are nearly
-// all letters, and a word must never end inside one.
-bool isLetter(char c) {
-    return static_cast<unsigned char>(c) >= 0x80 || Text::toUpper(c) != Text::toLower(c);
+// The character of `text` that starts at byte `at`.
+char32_t characterAt(QByteArrayView text, qsizetype at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return lead;
+    qsizetype end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    const QList<uint> points = QString::fromUtf8(text.sliced(at, end - at)).toUcs4();
+    return points.isEmpty() ? 0 : char32_t(points.first());
+}
+
+bool isLetterOrDigit(char32_t c) {
+    return c < 0x80 ? (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+                    : QChar::isLetterOrNumber(c);
 }
 
 // What may end an address: the Part's set, and also the digits 2 to 9 and
-// letters beyond ASCII, which it cut off and so opened the wrong page.
-bool endsAddress(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+// letters beyond ASCII, which it cut off and so opened the wrong page;
+// punctuation beyond ASCII (» … ”) never does.
+bool endsAddress(char32_t c) {
+    if (isLetterOrDigit(c))
         return true;
-    if (byte >= 0x80)
-        return isLetter(c);
-    return QByteArrayView("#%./:@[\\]^_`~").contains(c);
+    return c < 0x80 && QByteArrayView("#%./:@[\\]^_`~").contains(char(c));
 }
 
-bool isWordChar(char c) {
-    return isLetter(c) || (c >= '0' && c <= '9') || c == '_';
+bool isWordChar(char32_t c) {
+    return isLetterOrDigit(c) || c == '_';
 }
 } // namespace
 
@@ -44,8 +53,12 @@ QByteArray findAddress(const QByteArray& word) {
         if (at < 0)
             continue;
         QByteArray address = prefix.scheme + word.mid(at);
-        while (!address.isEmpty() && !endsAddress(address.back()))
-            address.chop(1);
+        while (!address.isEmpty()) {
+            const qsizetype last = Text::characterStart(address, address.size() - 1);
+            if (endsAddress(characterAt(address, last)))
+                break;
+            address.truncate(last);
+        }
         return address;
     }
     const qsizetype atSign = word.indexOf('@');
@@ -133,9 +146,9 @@ std::optional<Match> find(const std::deque<OutputLine>& lines, qsizetype line, i
         qsizetype length = text.size();
         for (qsizetype at; (at = matchCase ? hay.indexOf(text, from) : Text::indexOfIgnoreCase(hay, text, from, &length)) >= 0;
              from = at + 1) {
-            const bool startOk = at == 0 || !isWordChar(hay.at(at - 1));
+            const bool startOk = at == 0 || !isWordChar(characterAt(hay, Text::characterStart(hay, at - 1)));
             const qsizetype end = at + length;
-            const bool endOk = end >= hay.size() || !isWordChar(hay.at(end));
+            const bool endOk = end >= hay.size() || !isWordChar(characterAt(hay, end));
             if (!wholeWord || (startOk && endOk))
                 return Match{i, int(at), int(length)};
         }

@@ -134,8 +134,8 @@ void WindowRegistry::createWindow(const QByteArray& name) {
     QByteArray caption = name;
     // The one lower-case letter whose upper-case form the system mapping
     // stores elsewhere; the tab shows the capital.
-    if (static_cast<unsigned char>(caption.front()) == 0xFF)
-        caption[0] = char(0xDF);
+    if (caption.startsWith("я"))
+        caption.replace(0, 2, "Я");
     const bool first = m_windows.isEmpty();
     // Tab 0 is the server window whatever its caption, and has no list.
     appendWindow(caption, first ? TabMarkServer : TabMarkRead, !first && isChannelName(caption));

@@ -141,9 +141,26 @@ QByteArray Cp1251::toUtf8(const QByteArray& text) {
     return out;
 }
 
-QByteArray Cp1251::fromUtf8(const QByteArray& text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return fromUnicode(QString::fromUtf8(text));
+QByteArray Cp1251::fromUtf8(const QByteArray& text, bool* lossless) {
+    if (lossless)
+        *lossless = true;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            continue;
+        QByteArray out;
+        out.reserve(text.size());
+        for (const char32_t cp : QString::fromUtf8(text).toUcs4()) {
+            bool ok = false;
+            const char b = fromUnicode(cp, &ok);
+            if (ok) {
+                out.append(b);
+            } else {
+                out.append(lookAlike(cp));
+                if (lossless)
+                    *lossless = false;
+            }
+        }
+        return out;
+    }
     return text;
 }

@@ -22,6 +22,7 @@ public:
 
     // Windows-1251 bytes as UTF-8; every byte has a character.
     static QByteArray toUtf8(const QByteArray& text);
-    // UTF-8 as Windows-1251, with look-alikes as fromUnicode().
-    static QByteArray fromUtf8(const QByteArray& text);
+    // UTF-8 as Windows-1251, with look-alikes as fromUnicode(); `lossless`
+    // tells whether every character had a byte of its own.
+    static QByteArray fromUtf8(const QByteArray& text, bool* lossless = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "config/LanguageFormat.h"
 #include "output/FormatParser.h"
+#include "text/Text.h"
 
 #include <QPointer>
 
@@ -34,14 +35,16 @@ QByteArray MultiLineSender::statusText(const QByteArray& format) const {
     return LanguageFormat::fill(format, {QByteArray::number(m_lines.size()), QByteArray::number(bytes)});
 }
 
+// The column is the editor's, in characters (UTF-16 units); each line has
+// its own byte for it.
 void MultiLineSender::cutLeft(int column) {
     for (QByteArray& line : m_lines)
-        line.remove(0, std::max(0, column));
+        line.remove(0, Text::byteOffset(line, std::max(0, column)));
 }
 
 void MultiLineSender::cutRight(int column) {
     for (QByteArray& line : m_lines)
-        line.truncate(std::max(0, column));
+        line.truncate(Text::byteOffset(line, std::max(0, column)));
 }
 
 void MultiLineSender::trimRight(int column, const QByteArray& prefix) {
@@ -49,12 +52,12 @@ void MultiLineSender::trimRight(int column, const QByteArray& prefix) {
         return;
     // A prefix as long as the column would leave no room for text, and the
     // breaking would never end: the parts then go without it.
-    const QByteArray partPrefix = prefix.size() < column ? prefix : QByteArray();
+    const QByteArray partPrefix = Text::utf16Position(prefix, prefix.size()) < column ? prefix : QByteArray();
     QList<QByteArray> out;
     for (QByteArray line : m_lines) {
-        while (line.size() > column) {
-            out.append(line.left(column));
-            line = partPrefix + line.mid(column);
+        for (qsizetype cut; (cut = Text::byteOffset(line, column)) < line.size();) {
+            out.append(line.left(cut));
+            line = partPrefix + line.mid(cut);
         }
         out.append(line);
     }

@@ -170,17 +170,34 @@ QByteArray ConvertFromWire(const QByteArray& line, int encoding) {
     return Cp1251::toUtf8(line);
 }
 
+namespace {
+// Windows-1251 when it holds every character, else the UTF-8 itself: a nick
+// or channel with a letter the code page lacks ("Zoë") must not become
+// another one ("Zoe"), nor an emoji a '?'.
+QByteArray plainPart(const QByteArray& part) {
+    bool lossless = true;
+    const QByteArray cp1251 = Cp1251::fromUtf8(part, &lossless);
+    return lossless ? cp1251 : part;
+}
+} // namespace
+
 QByteArray ConvertToWire(const QByteArray& line, int encoding) {
     if (encoding == int(WireEncoding::Utf8) || Text::isAscii(line))
         return line;
-    const QByteArray cp1251 = Cp1251::fromUtf8(line);
     if (encoding >= int(WireEncoding::Cp866) && encoding <= int(WireEncoding::Iso8859_5))
-        return applyTable(cp1251, tables()[encoding + 3]);
-    return cp1251;
+        return applyTable(Cp1251::fromUtf8(line), tables()[encoding + 3]);
+    // Plain: the targets and the text are decided apart, so a Cyrillic
+    // channel keeps its Windows-1251 name when the text holds an emoji.
+    const qsizetype trailing = line.indexOf(" :");
+    if (trailing < 0)
+        return plainPart(line);
+    return plainPart(line.left(trailing)) + " :" + plainPart(line.mid(trailing + 2));
 }
 
-int EffectiveWireEncoding(int encoding, bool serverSpeaksUtf8Only) {
-    return serverSpeaksUtf8Only ? int(WireEncoding::Utf8) : encoding;
+int EffectiveWireEncoding(int encoding, bool serverUtf8Only, bool serverPrefersUtf8) {
+    if (serverUtf8Only || (serverPrefersUtf8 && encoding == int(WireEncoding::Plain)))
+        return int(WireEncoding::Utf8);
+    return encoding;
 }
 
 void SendEncoded(const QByteArray& line, int encoding, const std::function<void(const QByteArray&)>& sendLine) {

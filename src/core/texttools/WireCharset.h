@@ -43,12 +43,15 @@ QByteArray ConvertCharset(const QByteArray& text, int number);
 // Windows-1251. The result is always valid UTF-8.
 QByteArray ConvertFromWire(const QByteArray& line, int encoding);
 // The outgoing conversion of a line bound for the server, by Encoding: UTF-8
-// as it is; Plain as Windows-1251 (look-alikes or '?' for what it lacks);
-// 1..4 as Windows-1251 and then through their table.
+// as it is; Plain as Windows-1251, except that the parameters or the text
+// after " :" holding a character Windows-1251 lacks go as UTF-8; 1..4 as
+// Windows-1251 (look-alikes or '?' for what it lacks) through their table.
 QByteArray ConvertToWire(const QByteArray& line, int encoding);
-// What goes out: a server that announced UTF8ONLY or CHARSET=UTF-8 gets UTF-8
-// whatever the setting says, since it rejects or mangles anything else.
-int EffectiveWireEncoding(int encoding, bool serverSpeaksUtf8Only);
+// What goes out: a server that announced UTF8ONLY gets UTF-8 whatever the
+// setting says, since it rejects anything else; one that announced
+// CHARSET=UTF-8 gets UTF-8 under Plain, while a code page the user chose on
+// purpose (1..4) is kept for the peers that read it.
+int EffectiveWireEncoding(int encoding, bool serverUtf8Only, bool serverPrefersUtf8 = false);
 
 // Converts `line` for the wire and hands it to `sendLine` (the unconverted
 // line writer, which adds CR LF). Nothing is echoed, and whatever the writer

@@ -7,6 +7,7 @@
 #include "notify/SoundEvents.h"
 #include "notify/SoundPlayer.h"
 #include "options/OptionsModel.h"
+#include "text/Cp1251.h"
 #include "text/Text.h"
 
 #include <QCheckBox>
@@ -133,7 +134,9 @@ void SoundsPage::setFileForSelectedEvent(const QString& path) {
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QByteArray stored = Text::fromUnicode(absolute);
-    if (Text::toUnicode(stored) != absolute) {
+    bool lossless = true;
+    Cp1251::fromUtf8(stored, &lossless);
+    if (!lossless) {
         // Stored paths are Windows-1251 text; this one would come back as
         // another file's name.
         auto* refusal = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvel"),

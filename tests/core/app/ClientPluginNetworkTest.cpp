@@ -62,6 +62,8 @@ protected:
 TEST_F(ClientPlugin, LastBotsSwitchTheExampleOnAndItAnswersTheChannel) {
     EXPECT_EQ(m_client.plugins()->lastBots(), QList<QByteArray>{"echo.so"});
     ASSERT_TRUE(answers("!echo hello from peer", "PRIVMSG #test :hello from peer"));
+    // The example declares UTF-8: every script and emoji go through it whole.
+    ASSERT_TRUE(answers("!echo привет 😀 Ωμέγα", "PRIVMSG #test :привет 😀 Ωμέγα"));
     // The answer was shown as the user's own message where the user is.
     const ConversationWindow* view = m_client.windows()->activeWindow();
     ASSERT_NE(view, nullptr);

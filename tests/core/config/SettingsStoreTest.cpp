@@ -581,12 +581,19 @@ TEST_F(SettingsFile, StartUpCommandsAreStoredAsWholeLinesUpTo1023Bytes) {
 
     writeFile("[Autoexec]\r\nData=610D620A630D0A\r\n");
     EXPECT_EQ(load().autoexec, (QList<QByteArray>{"a", "b", "c"}));
+
+    // The commands' bytes are the file's Windows-1251, like every other value.
+    writeFile("[Autoexec]\r\nData=2F6A6F696E2023EAE0EDE0EB\r\n");
+    Settings cyrillic = load();
+    EXPECT_EQ(cyrillic.autoexec, QList<QByteArray>{"/join #канал"});
+    ASSERT_TRUE(SettingsStore::save(m_file, cyrillic));
+    EXPECT_TRUE(fileText().contains("Data=2F6A6F696E2023EAE0EDE0EB")) << fileText().constData();
 }
 
 TEST_F(SettingsFile, PasswordsAreStoredEncoded) {
     Settings s = load();
     EXPECT_TRUE(s.pass.isEmpty());
-    s.pass = "p\xE0ss:word";
+    s.pass = "pаss:word"; // a Cyrillic "а": Windows-1251 byte E0 in the file
     s.socksPass = "a";
     ASSERT_TRUE(SettingsStore::save(m_file, s));
     IniFile ini(m_file);
@@ -596,7 +603,7 @@ TEST_F(SettingsFile, PasswordsAreStoredEncoded) {
     EXPECT_EQ(ini.readString("Main", "SocksPass").size(), 4);
     EXPECT_TRUE(ini.readString("Main", "SocksPass").endsWith("=="));
     const Settings again = load();
-    EXPECT_EQ(again.pass, "p\xE0ss:word");
+    EXPECT_EQ(again.pass, "pаss:word");
     EXPECT_EQ(again.socksPass, "a");
 
     // The empty password is the empty value, both ways.

@@ -2,6 +2,7 @@
 // each shows where, and what it does to tabs and member lists.
 #include "HandlerHarness.h"
 #include "SignalLog.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,44 @@ TEST_F(ChannelEvents, ANamesBatchWithoutItsEndIsClosedByTheNextChannel) {
     EXPECT_EQ(members("#a"), (QList<QByteArray>{"x", "y"}));
     run(":irc.example 366 me #b :End");
     EXPECT_EQ(members("#b"), QList<QByteArray>{"z"});
+}
+
+} // namespace
+
+namespace {
+
+// Names beyond ASCII under the case mapping the server announced.
+class CaseMappedNames : public ChannelEvents {
+protected:
+    void TearDown() override { support.reset(); }
+};
+
+TEST_F(CaseMappedNames, MembersAndTabsOfNonAsciiNamesFollowTheServersMapping) {
+    // No CASEMAPPING: rfc1459, where letters beyond ASCII fold too.
+    openChannel("#Чат", {"Ωμέγα", "bob{}"});
+    run(":ΩΜΈΓΑ!u@h PART #ЧАТ :bye");
+    run(":BOB[]!u@h PART #чат :bye");
+    EXPECT_EQ(members("#Чат"), QList<QByteArray>{}) << "both found under another spelling";
+    EXPECT_EQ(windows.findWindow("#ЧАТ"), windows.findWindow("#Чат"));
+
+    // CASEMAPPING=ascii: only A..Z fold; other letters are other names.
+    run(":irc.example 005 me CASEMAPPING=ascii :are supported by this server");
+    openChannel("#ascii", {"Ωμέγα", "bob{}"});
+    run(":ΩΜΈΓΑ!u@h PART #ascii :bye");
+    run(":BOB[]!u@h PART #ascii :bye");
+    EXPECT_EQ(members("#ascii"), (QList<QByteArray>{"bob{}", "Ωμέγα"}));
+    run(":BOB{}!u@h PART #ASCII :bye");
+    EXPECT_EQ(members("#ascii"), QList<QByteArray>{"Ωμέγα"});
+    EXPECT_EQ(windows.findWindow("#чат"), -1) << "Cyrillic does not fold under ascii";
+
+    // A new connection forgets what the last server said.
+    support.reset();
+    EXPECT_EQ(Text::caseMapping(), Text::CaseMapping::Rfc1459);
+}
+
+TEST_F(CaseMappedNames, NamesSortByCodePointWithoutRegardToCase) {
+    openChannel("#s", {"боря", "Аня", "zed", "Ωμέγα", "@Ёж", "ann"});
+    EXPECT_EQ(members("#s"), (QList<QByteArray>{"@Ёж", "ann", "zed", "Ωμέγα", "Аня", "боря"}));
 }
 
 } // namespace

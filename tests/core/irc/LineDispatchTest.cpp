@@ -48,9 +48,12 @@ TEST_F(LineDispatchTest, EveryEncodingArrivesAsUtf8) {
         {5, "\xcf\xf0\xe8", "При"},
         {2, "\xf0\xd2\xc9", "При"}, // KOI8-R
         {1, "\x8f\xe0\xa8", "При"}, // CP866
+        {-2, "\xd0\x9f\xd1\x80\xd0\xb8", "При"}, // KOI8-R chosen, but the server said UTF8ONLY
     };
     for (const Case& c : cases) {
-        settings.encoding = c.encoding;
+        settings.encoding = c.encoding < 0 ? -c.encoding : c.encoding;
+        if (c.encoding < 0)
+            harness.support.read005("UTF8ONLY");
         printed.clear();
         dispatch(":irc.example.net 001 me :" + c.wire);
         ASSERT_EQ(printed.size(), 1);

@@ -151,12 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumericCase{"ShortCode", ":irc.example 5", ":15:", "", "005"}),
     [](const ::testing::TestParamInfo<NumericCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MessageHandlerTest, NumericTextHandedToPluginsIsCutTo255) {
+TEST_F(MessageHandlerTest, NumericTextReachesPluginsWhole) {
+    // The call cuts it to the buffer once it is in the plug-in's character set.
     const QByteArray text(300, 'x');
     const MessageResult result = handle(":irc.example 372 me :" + text);
     EXPECT_EQ(result.displayLine, ":17:" + text);
     ASSERT_EQ(plugins.events.size(), 1);
-    EXPECT_EQ(plugins.events.first().message, text.left(255));
+    EXPECT_EQ(plugins.events.first().message, text);
 }
 
 struct HostileCase {

@@ -464,7 +464,6 @@ protected:
         settings.nickname = "me";
         settings.email = "me@host";
         pipeline.setSendLine([this](const QByteArray& line) { sent.append(line); });
-        pipeline.setConvert([](const QByteArray& line) { return "converted:" + line; });
         pipeline.setEchoFormatter([this](const QByteArray& line) {
             formatted.append(line);
             // As the handler shows an own channel message.
@@ -479,7 +478,7 @@ protected:
 
 TEST_F(Echo, NonMessagesAreSentButNotShown) {
     pipeline.sendAndEcho(0, "JOIN #x");
-    EXPECT_EQ(sent, QList<QByteArray>{"converted:JOIN #x"});
+    EXPECT_EQ(sent, QList<QByteArray>{"JOIN #x"}) << "the connection converts what it writes";
     EXPECT_TRUE(formatted.isEmpty());
     EXPECT_TRUE(shown.isEmpty());
     pipeline.sendAndEcho(0, "privmsg #x :lower case is not a message here");

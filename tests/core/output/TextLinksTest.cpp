@@ -19,7 +19,12 @@ TEST(TextLinks, AddressesInWords) {
         {"ftp.example.org", "FTP://ftp.example.org"},
         // Mended: digits 2 to 9 and letters beyond ASCII end an address too.
         {"http://example.org/page7", "http://example.org/page7"},
-        {"http://example.org/\xEF\xF0\xE8\xE2\xE5\xF2!", "http://example.org/\xEF\xF0\xE8\xE2\xE5\xF2"},
+        {"http://example.org/привет!", "http://example.org/привет"},
+        {"http://example.org/Ωμέγα", "http://example.org/Ωμέγα"},
+        // Punctuation beyond ASCII is no part of the address.
+        {"«http://example.org/»", "http://example.org/"},
+        {"http://example.org/a…", "http://example.org/a"},
+        {"“http://example.org/a”", "http://example.org/a"},
         {"bob@example.org", "mailto:bob@example.org"},
         {"a@b@example.org", ""},
         {"bob@localhost", ""},
@@ -71,7 +76,7 @@ TEST(TextLinks, WordsNamesAndTargets) {
 
 TEST(TextLinks, FindGoesForwardWithItsOptions) {
     std::deque<OutputLine> lines;
-    for (const QByteArray text : {"The cat sat", "concatenate CAT", "a cat again"})
+    for (const QByteArray text : {"The cat sat", "concatenate CAT", "a cat again", "«Кот» котёл КОТ 😀кот"})
         lines.push_back(OutputLine{text, {}, {}});
     struct Case {
         qsizetype line;
@@ -84,6 +89,9 @@ TEST(TextLinks, FindGoesForwardWithItsOptions) {
     const Case cases[] = {
         {0, 0, "cat", false, false, 0, 4}, {0, 5, "cat", false, false, 1, 3},  {0, 5, "cat", false, true, 1, 12},
         {0, 5, "cat", true, true, 2, 2},   {2, 3, "cat", false, false, -1, 0}, {0, 0, "", false, false, -1, 0},
+        // Beyond ASCII: positions in bytes, case folded, words bounded by letters of any script.
+        {3, 0, "кот", false, false, 3, 2},  {3, 3, "кот", false, false, 3, 11}, {3, 3, "кот", false, true, 3, 22},
+        {3, 0, "Кот", true, false, 3, 2},   {3, 3, "кот", true, true, 3, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.line << ":" << c.column << " " << c.text.constData());

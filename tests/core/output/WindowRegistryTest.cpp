@@ -66,10 +66,10 @@ TEST_F(WindowRegistryTest, CreateWindowRules) {
     EXPECT_EQ(registry.count(), 1);
     EXPECT_EQ(added.count(), 0);
 
-    registry.createWindow(QByteArray("\xFF\xE1", 2)); // я + б
+    registry.createWindow("яб");
     ASSERT_EQ(registry.count(), 2);
-    EXPECT_EQ(registry.caption(1), QByteArray("\xDF\xE1", 2));
-    EXPECT_EQ(registry.findWindow(QByteArray("\xFF\xE1", 2)), 1);
+    EXPECT_EQ(registry.caption(1), QByteArray("Яб"));
+    EXPECT_EQ(registry.findWindow("яб"), 1);
     EXPECT_EQ(registry.window(1)->tabMark(), TabMarkRead);
     EXPECT_EQ(registry.window(0)->tabMark(), TabMarkServer);
     EXPECT_EQ(registry.activeIndex(), 0) << "creating does not activate";

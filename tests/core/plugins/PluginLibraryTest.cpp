@@ -45,6 +45,36 @@ TEST(PluginCall, ArgumentsArriveInTheirPlacesAndLongTextsAreCutAt255) {
     EXPECT_EQ(g_seen.arguments, expected);
 }
 
+TEST(PluginCall, BuffersSpeakWindows1251UnlessThePluginDeclaresUtf8) {
+    g_throw = false;
+    const QByteArray longCyrillic = QString(300, QChar(0x0436)).toUtf8(); // 300 × "ж"
+    struct Case {
+        bool utf8;
+        QByteArray message, reply;
+        QByteArray seen, answer;
+    };
+    const Case cases[] = {
+        {false, "привет 😀", "PRIVMSG #a :\xEF\xF0\xE8", "\xEF\xF0\xE8\xE2\xE5\xF2 ?", "PRIVMSG #a :при"},
+        // Cut after the conversion: 255 letters of one byte each.
+        {false, longCyrillic, "", QByteArray(255, '\xE6'), ""},
+        {true, "привет 😀", "PRIVMSG #a :😀", "привет 😀", "PRIVMSG #a :😀"},
+        // Cut between characters: 127 letters of two bytes.
+        {true, longCyrillic, "", longCyrillic.left(254), ""},
+        // A broken answer becomes valid text before it goes anywhere.
+        {true, "m", "PRIVMSG #a :\xFF", "m", "PRIVMSG #a :\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        g_reply = c.reply;
+        const QByteArray answer = PluginCall::invoke(&recordingAnswer, PluginEvent{c.message, "#a", "", "", "", ""}, c.utf8);
+        EXPECT_EQ(g_seen.arguments.value(0).toHex(), c.seen.toHex()) << c.utf8 << c.message.constData();
+        EXPECT_EQ(answer, c.answer) << c.utf8 << c.message.constData();
+    }
+    for (const char* declared : {"UTF-8", "utf-8", "UTF8"})
+        EXPECT_TRUE(PluginCall::declaresUtf8(declared)) << declared;
+    for (const char* declared : {"Windows-1251", "UTF-16", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(PluginCall::declaresUtf8(declared)) << (declared ? declared : "null");
+}
+
 TEST(PluginCall, AnAnswerIsOneLineAtMost) {
     g_throw = false;
     struct Case {

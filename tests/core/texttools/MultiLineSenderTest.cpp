@@ -41,6 +41,10 @@ TEST(MultiLineSender, ColumnTools) {
          },
          {"abc", "def", "gh"}},
         {"TrimRightAtColumnZero", {"abc"}, [](MultiLineSender& s) { s.trimRight(0, {}); }, {"abc"}},
+        // Columns count characters: a Cyrillic letter is two bytes, an emoji two columns.
+        {"CutLeftCyrillic", {"Привет мир", "ab"}, [](MultiLineSender& s) { s.cutLeft(3); }, {"вет мир", ""}},
+        {"CutRightEmoji", {"😀😀x", "abcdef"}, [](MultiLineSender& s) { s.cutRight(4); }, {"😀😀", "abcd"}},
+        {"TrimRightCyrillic", {"абвгд"}, [](MultiLineSender& s) { s.trimRight(2, {}); }, {"аб", "вг", "д"}},
         {"Brackets", {"word"}, [](MultiLineSender& s) { s.putIntoBrackets(); }, {"\"word\""}},
         {"Undo",
          {"\x03"

@@ -188,7 +188,10 @@ TEST(WireCharset, DocumentedExamples) {
         {"Plain keeps UTF-8 lines", 0, In, "привет 😀", "привет 😀"},
         {"Plain reads other lines as Windows-1251", 0, In, privetCp1251(), "привет"},
         {"Plain sends Windows-1251", 0, Out, privetCp1251(), "привет"},
-        {"Plain sends look-alikes or '?'", 0, Out, "cafe ? Strasse", "café 😀 Straße"},
+        // What Windows-1251 lacks goes as UTF-8, the target and the text each decided alone.
+        {"Plain sends an emoji text as UTF-8", 0, Out, "PRIVMSG #\xEA :hi 😀", "PRIVMSG #к :hi 😀"},
+        {"Plain keeps a nick it cannot spell", 0, Out, "PRIVMSG Zoë :\xEF\xF0\xE8", "PRIVMSG Zoë :при"},
+        {"Plain with no text part", 0, Out, "JOIN #café", "JOIN #café"},
         {"a table encoding sends what Windows-1251 lacks as '?'", 2, Out, "? ok", "😀 ok"},
     };
     for (const auto& c : cases) {
@@ -223,9 +226,18 @@ TEST(WireCharset, AsciiIsNeverChangedAndPlainRoundTripsEveryByte) {
 }
 
 TEST(WireCharset, ServerThatSpeaksUtf8OnlyGetsUtf8) {
-    for (int encoding : {0, 1, 2, 5})
-        EXPECT_EQ(EffectiveWireEncoding(encoding, true), 5) << encoding;
-    EXPECT_EQ(EffectiveWireEncoding(2, false), 2);
+    struct Case {
+        int encoding;
+        bool utf8Only, prefersUtf8;
+        int sent;
+    };
+    const Case cases[] = {
+        {0, true, false, 5}, {2, true, false, 5}, {5, true, true, 5},   // UTF8ONLY: always
+        {0, false, true, 5}, {2, false, true, 2}, {1, false, true, 1},  // CHARSET=UTF-8: Plain only
+        {0, false, false, 0}, {4, false, false, 4}, {5, false, false, 5}, // nothing said
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EffectiveWireEncoding(c.encoding, c.utf8Only, c.prefersUtf8), c.sent) << c.encoding;
 }
 
 TEST(WireCharset, Utf8Decoding) {
