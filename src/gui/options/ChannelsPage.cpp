@@ -37,5 +37,13 @@ ChannelsPage::ChannelsPage(OptionsModel& model, QWidget* parent) : QWidget(paren
                                &v.encoding));
     encodingRow->addStretch();
     layout->addLayout(encodingRow);
+    // What the setting cannot decide on its own: some servers take UTF-8 only.
+    auto* note = new QLabel(QStringLiteral("With PLAIN or UTF-8, text received in UTF-8 and in Windows-1251 both read "
+                                           "correctly. A server that announces UTF8ONLY gets UTF-8 whatever is chosen "
+                                           "here; one that announces CHARSET=UTF-8 gets UTF-8 when PLAIN is chosen."),
+                            this);
+    note->setObjectName(QStringLiteral("EncodingNote"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
     layout->addWidget(OptionsWidgets::check(this, "CheckBox21", "Rejoin channel when kicked from it", &v.rejoin));
 }
