@@ -32,11 +32,20 @@ QByteArray member(int i) {
     return "user" + QByteArray::number(i);
 }
 
-// 90 % messages with colour, bold, Cyrillic text and addresses, the rest
-// actions, notices, mode changes, join/part pairs and numerics.
-QByteArray burst(int lines) {
+// 90 % messages with colour, bold, text of several scripts and addresses (a
+// quarter each: Cyrillic from a Windows-1251 peer, Cyrillic with an emoji in
+// UTF-8, Greek, Chinese and Hebrew with an emoji in UTF-8, plain ASCII), the
+// rest actions, notices, mode changes, join/part pairs and numerics.
+// With `windows1251Only` every message is the Windows-1251 one (the burst of
+// earlier figures), for comparing builds on the same input.
+QByteArray burst(int lines, bool windows1251Only) {
     QRandomGenerator random(42);
-    const QByteArray cyrillic = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?";
+    const QByteArray texts[] = {
+        "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?", // "Привет, как дела?" in Windows-1251
+        "Привет, как дела? 😀",
+        "Γειά σου κόσμε 🎉 你好世界 שלום",
+        "Hello there, how are you?",
+    };
     QByteArray out;
     out.reserve(qsizetype(lines) * 100);
     int joined = 0;
@@ -46,7 +55,7 @@ QByteArray burst(int lines) {
         const int kind = int(random.bounded(100));
         if (kind < 90) {
             // Every tenth line ends with a smiley.
-            out += prefix + "PRIVMSG #bench :\0034,1" + cyrillic + "\x03 \002bold\x02 see http://example.org/" +
+            out += prefix + "PRIVMSG #bench :\0034,1" + texts[windows1251Only ? 0 : i % 4] + "\x03 \002bold\x02 see http://example.org/" +
                    QByteArray::number(i) + (i % 10 == 0 ? " :-)" : "") + "\r\n";
         } else if (kind < 93) {
             out += prefix + "PRIVMSG #bench :\001ACTION waves " + QByteArray::number(i) + "\x01\r\n";
@@ -101,6 +110,7 @@ qint64 now() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultLines;
+    const bool windows1251Only = argc > 2 && qstrcmp(argv[2], "--windows-1251") == 0;
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("quorvel"));
     const QString source = qEnvironmentVariable("QUORVEL_BENCH_PROGRAM", QStringLiteral(QUORVEL_BINARY));
@@ -162,7 +172,7 @@ int main(int argc, char** argv) {
     // Let the channel tab come to front and settle.
     waitUntil([] { return false; }, 1500);
 
-    const QByteArray data = burst(lines) + "PING :burst-done\r\n";
+    const QByteArray data = burst(lines, windows1251Only) + "PING :burst-done\r\n";
     received.clear();
     const qint64 start = now();
     QElapsedTimer elapsed;

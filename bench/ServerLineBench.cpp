@@ -27,11 +27,18 @@ QByteArray member(int i) {
     return "user" + QByteArray::number(i);
 }
 
-// 90 % messages with colour, bold and Cyrillic text, the rest actions,
-// notices, mode changes and join/part pairs.
+// 90 % messages with colour, bold and text of several scripts (a quarter
+// each: Cyrillic from a Windows-1251 peer, Cyrillic with an emoji in UTF-8,
+// Greek, Chinese and Hebrew with an emoji in UTF-8, plain ASCII), the rest
+// actions, notices, mode changes and join/part pairs.
 QByteArray burst(int lines) {
     QRandomGenerator random(42);
-    const QByteArray cyrillic = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?"; // "Привет, как дела?"
+    const QByteArray texts[] = {
+        "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?", // "Привет, как дела?" in Windows-1251
+        "Привет, как дела? 😀",
+        "Γειά σου κόσμε 🎉 你好世界 שלום",
+        "Hello there, how are you?",
+    };
     QByteArray out;
     out.reserve(qsizetype(lines) * 90);
     int joined = 0;
@@ -41,7 +48,7 @@ QByteArray burst(int lines) {
         const int kind = int(random.bounded(100));
         if (kind < 90) {
             // Every tenth line ends with a smiley.
-            out += prefix + "PRIVMSG #bench :\0034,1" + cyrillic + "\x03 \002bold\x02 see http://example.org/" +
+            out += prefix + "PRIVMSG #bench :\0034,1" + texts[i % 4] + "\x03 \002bold\x02 see http://example.org/" +
                    QByteArray::number(i) + (i % 10 == 0 ? " :-)" : "") + "\r\n";
         } else if (kind < 93) {
             out += prefix + "PRIVMSG #bench :\001ACTION waves " + QByteArray::number(i) + "\x01\r\n";

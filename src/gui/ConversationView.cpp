@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -208,10 +209,13 @@ void ConversationView::scheduleFrame() {
     // A hidden tab waits until it is shown.
     if (!isVisible() || m_frameTimer.isActive())
         return;
-    m_frameTimer.start();
+    const int lastMs = int(m_lastFrameNs / 1000000);
+    m_frameTimer.start(std::clamp(2 * lastMs, kFrameMs, kSlowestFrameMs));
 }
 
 void ConversationView::frame() {
+    QElapsedTimer work;
+    work.start();
     if (m_rangeDirty)
         updateScrollRange();
     if (m_followEnd) {
@@ -219,6 +223,7 @@ void ConversationView::frame() {
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
     viewport()->update();
+    m_lastFrameNs = work.nsecsElapsed();
 }
 
 void ConversationView::updateScrollRange() {
@@ -269,6 +274,8 @@ void ConversationView::setColours(quint32 text, quint32 background) {
 }
 
 void ConversationView::paintEvent(QPaintEvent*) {
+    QElapsedTimer work;
+    work.start();
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
     if (!m_window)
@@ -299,6 +306,7 @@ void ConversationView::paintEvent(QPaintEvent*) {
         y += cached.height;
     }
     pruneLayouts();
+    m_lastFrameNs += work.nsecsElapsed();
 }
 
 void ConversationView::resizeEvent(QResizeEvent* event) {

@@ -39,6 +39,8 @@ public:
 
     static constexpr int kMargin = 4;
     static constexpr int kFrameMs = 16;
+    // However costly the frames, the text is repainted at least this often.
+    static constexpr int kSlowestFrameMs = 100;
 
     explicit ConversationView(QWidget* parent = nullptr);
     ~ConversationView() override;
@@ -81,6 +83,7 @@ public:
     int lineHeight(qsizetype line) const { return layoutOf(line).height; }
     // Lines laid out so far (the cost a flood puts on the view).
     qsizetype layoutsMade() const { return m_layoutsMade; }
+    bool isFramePending() const { return m_frameTimer.isActive(); }
 
     bool hasSelection() const { return m_anchor.isValid() && m_anchor != m_cursor; }
     QString selectedText() const;
@@ -144,6 +147,11 @@ private:
     bool m_followEnd = false;
     bool m_rangeDirty = false;
     QTimer m_frameTimer;
+    // How long the last frame took to lay out and paint: the next waits at
+    // least twice that, so a flood of costly lines (right-to-left text with
+    // emoji takes five times the usual) never leaves the line handling less
+    // than two thirds of the thread.
+    qint64 m_lastFrameNs = 0;
     // Selection: where the mouse went down, and where it is now.
     Position m_anchor;
     Position m_cursor;

@@ -33,7 +33,11 @@ protected:
             m_window.appendLine(plain(prefix + QByteArray::number(i)));
     }
     // Lets the pending frame run.
-    static void nextFrame() { spinEventLoop(3 * ConversationView::kFrameMs); }
+    // Lets the pending frame run (its wait grows when frames are costly).
+    void nextFrame() {
+        waitFor([this] { return !m_view.isFramePending(); }, 5000);
+        spinEventLoop(ConversationView::kFrameMs);
+    }
     QPoint pointOf(qsizetype line, int column) const {
         const int top = m_view.lineTop(line);
         QTextLayout layout(m_view.lineText(line), m_view.font());

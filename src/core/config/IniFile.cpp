@@ -9,6 +9,27 @@
 
 namespace {
 
+// A value Windows-1251 cannot hold (an emoji, a Greek nick) is stored as
+// UTF-8 behind the byte-order mark: nothing is lost, and every other value
+// stays as older copies and other programs read it.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Either way at most `limit` characters' worth of bytes, cut between characters.
+QByteArray valueFromFile(const QByteArray& stored, qsizetype limit) {
+    if (stored.startsWith(kUtf8Mark)) {
+        const QByteArray utf8 = stored.mid(3);
+        if (Text::isValidUtf8(utf8))
+            return utf8.left(Text::cutAt(utf8, limit));
+    }
+    return Cp1251::toUtf8(stored.left(limit));
+}
+
+QByteArray valueForFile(const QByteArray& utf8) {
+    bool lossless = true;
+    const QByteArray cp1251 = Cp1251::fromUtf8(utf8, &lossless);
+    return lossless ? cp1251 : kUtf8Mark + utf8;
+}
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
@@ -210,7 +231,7 @@ QList<std::pair<QByteArray, QByteArray>> IniFile::entries(const QByteArray& sect
         if (line.kind == LineKind::Section)
             inSection = fold(line.name) == wanted;
         else if (inSection && line.kind == LineKind::Key)
-            found.append({Cp1251::toUtf8(line.name), Cp1251::toUtf8(line.value.left(MaxValueLength))});
+            found.append({Cp1251::toUtf8(line.name), valueFromFile(line.value, MaxValueLength)});
     }
     return found;
 }
@@ -223,7 +244,7 @@ QByteArray IniFile::readString(const QByteArray& section, const QByteArray& key,
     const Line* line = findKey(section, key);
     if (!line)
         return defaultValue.left(Text::cutAt(defaultValue, MaxValueLength));
-    return Cp1251::toUtf8(line->value.left(MaxValueLength));
+    return valueFromFile(line->value, MaxValueLength);
 }
 
 bool IniFile::parseInteger(const QByteArray& text, int* value) {
@@ -306,7 +327,7 @@ void IniFile::writeString(const QByteArray& utf8Section, const QByteArray& utf8K
     const QByteArray key = Cp1251::fromUtf8(utf8Key);
     // A line break inside a value would start a new line of the file and could
     // plant keys or sections of its own; it is stored as a blank instead.
-    QByteArray value = Cp1251::fromUtf8(rawValue);
+    QByteArray value = valueForFile(rawValue);
     value.replace('\r', ' ').replace('\n', ' ');
     const auto found = m_keys.find(KeyId{fold(section), fold(key)});
     if (found != m_keys.end()) {

@@ -15,8 +15,8 @@
 // line — comments, unknown keys, unknown sections — is kept as it stands.
 // The file is Windows-1251, as other programs and older copies read it; names
 // and values pass the calls as the program's UTF-8 (text()/setText() are the
-// file's own bytes). A character the code page lacks is stored as its
-// look-alike or '?'.
+// file's own bytes). A value with a character the code page lacks is stored
+// as UTF-8 behind a byte-order mark, so it comes back whole.
 //
 // The whole file is held in memory; load() reads it, the read and write calls
 // work on the memory copy, and save() writes it back in one piece.

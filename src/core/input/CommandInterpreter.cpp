@@ -321,6 +321,10 @@ void CommandInterpreter::sendMessage(int windowIndex, const QByteArray& line) {
             if (blank > end / 2)
                 end = blank + 1;
         }
+        // Characters priced one by one can cost more together (under Plain
+        // one emoji sends the whole text as UTF-8): the piece as a whole decides.
+        while (end > characterEnd(0) && size(head + text.left(end) + tail) > room)
+            end = Text::characterStart(text, end - 1);
         m_services.sendAndEcho(windowIndex, head + text.left(end) + tail);
         text.remove(0, end);
     }

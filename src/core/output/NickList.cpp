@@ -20,19 +20,26 @@ QByteArray NickList::nickAt(qsizetype index) const {
 
 bool NickList::lessThan(const QByteArray& a, const QByteArray& b) const {
     // The order must agree with the names' equality (the server's case
-    // mapping), or a member could not be found again.
-    if (a.isEmpty() || b.isEmpty())
-        return a.size() < b.size();
-    const char x = m_prefixes->sortCharacter(a[0]);
-    const char y = m_prefixes->sortCharacter(b[0]);
-    if (static_cast<unsigned char>(x | y) < 0x80) {
+    // mapping), or a member could not be found again: as in
+    // Text::compareIgnoreCase, bytes beyond ASCII decide only where they differ.
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (i == 0) {
+            x = m_prefixes->sortCharacter(x);
+            y = m_prefixes->sortCharacter(y);
+        }
         const auto ux = static_cast<unsigned char>(Text::toNameUpper(x));
         const auto uy = static_cast<unsigned char>(Text::toNameUpper(y));
-        if (ux != uy)
+        if (ux == uy)
+            continue;
+        if ((ux | uy) < 0x80)
             return ux < uy;
-        return Text::compareIgnoreCase(QByteArrayView(a).sliced(1), QByteArrayView(b).sliced(1)) < 0;
+        const qsizetype from = Text::characterStart(a, i);
+        return Text::compareIgnoreCase(QByteArrayView(a).sliced(from), QByteArrayView(b).sliced(from)) < 0;
     }
-    return Text::compareIgnoreCase(a, b) < 0;
+    return a.size() < b.size();
 }
 
 qsizetype NickList::lowerBound(const QByteArray& text) const {

@@ -1,6 +1,7 @@
 #include "Cp1251.h"
 
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -120,23 +121,31 @@ QByteArray Cp1251::toUtf8(const QByteArray& text) {
         ++i;
     if (i == text.size())
         return text;
-    QByteArray out;
-    out.reserve(text.size() + (text.size() - i));
-    out.append(text.constData(), i);
+    // Sized exactly first, so a stored line carries no spare room.
+    qsizetype size = text.size();
+    for (qsizetype k = i; k < text.size(); ++k) {
+        const auto b = static_cast<unsigned char>(text[k]);
+        if (b >= 0x80)
+            size += kHigh[b - 0x80] < 0x800 ? 1 : 2;
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    char* p = out.data();
+    std::memcpy(p, text.constData(), size_t(i));
+    p += i;
     for (; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
-            out.append(char(b));
+            *p++ = char(b);
             continue;
         }
         const char16_t cp = kHigh[b - 0x80];
         if (cp < 0x800) {
-            out.append(char(0xC0 | (cp >> 6)));
+            *p++ = char(0xC0 | (cp >> 6));
         } else {
-            out.append(char(0xE0 | (cp >> 12)));
-            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            *p++ = char(0xE0 | (cp >> 12));
+            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
         }
-        out.append(char(0x80 | (cp & 0x3F)));
+        *p++ = char(0x80 | (cp & 0x3F));
     }
     return out;
 }

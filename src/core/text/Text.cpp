@@ -38,19 +38,50 @@ bool isContinuation(char c) {
 }
 
 // The slow path of names with letters beyond ASCII: the ASCII part by the
-// server's table, the rest by Unicode.
-QByteArray upperBeyondAscii(const QByteArray& text, const std::array<char, 256>& table, bool unicode) {
-    if (!unicode) {
-        QByteArray out(text);
-        for (char& c : out)
-            c = table[static_cast<unsigned char>(c)];
-        return out;
+// server's table, every other character by its simple Unicode capital when
+// that takes as many bytes. Names the same but for case then have the same
+// length, so comparing them can stop at a length that differs.
+void upperBeyondAscii(QByteArray& out, qsizetype from, const std::array<char, 256>& table, bool unicode) {
+    char* p = out.data();
+    const qsizetype n = out.size();
+    for (qsizetype i = from; i < n;) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x80) {
+            p[i] = table[c];
+            ++i;
+            continue;
+        }
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (!unicode || length == 1 || i + length > n) {
+            i += length;
+            continue;
+        }
+        char32_t cp = c & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(p[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        const char32_t up = valid ? QChar::toUpper(cp) : cp;
+        if (up != cp) {
+            const int upLength = up < 0x80 ? 1 : up < 0x800 ? 2 : up < 0x10000 ? 3 : 4;
+            if (upLength == length) {
+                if (length == 2) {
+                    p[i] = char(0xC0 | (up >> 6));
+                } else if (length == 3) {
+                    p[i] = char(0xE0 | (up >> 12));
+                    p[i + 1] = char(0x80 | ((up >> 6) & 0x3F));
+                } else {
+                    p[i] = char(0xF0 | (up >> 18));
+                    p[i + 1] = char(0x80 | ((up >> 12) & 0x3F));
+                    p[i + 2] = char(0x80 | ((up >> 6) & 0x3F));
+                }
+                p[i + length - 1] = char(0x80 | (up & 0x3F));
+            }
+        }
+        i += length;
     }
-    QString wide = QString::fromUtf8(text);
-    for (QChar& c : wide)
-        if (c.unicode() < 0x80)
-            c = QChar(ushort(static_cast<unsigned char>(table[c.unicode()])));
-    return wide.toUpper().toUtf8();
 }
 
 } // namespace
@@ -81,8 +112,16 @@ QByteArray Text::asciiUpper(const QByteArray& text) {
 }
 
 bool Text::isAscii(QByteArrayView text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p < end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
     return true;
 }
@@ -139,10 +178,14 @@ bool Text::isValidUtf8(QByteArrayView text) {
 QByteArray Text::upper(const QByteArray& text) {
     const std::array<char, 256>& table = s_nameUpper;
     QByteArray out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return upperBeyondAscii(text, table, s_mapping != CaseMapping::Ascii);
-        c = table[static_cast<unsigned char>(c)];
+    char* p = out.data();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80) {
+            upperBeyondAscii(out, i, table, s_mapping != CaseMapping::Ascii);
+            break;
+        }
+        p[i] = table[c];
     }
     return out;
 }
@@ -162,43 +205,41 @@ QByteArray Text::folded(const QByteArray& text) {
     return lower(text);
 }
 
+// Names are compared byte by byte through the ASCII table, which leaves the
+// bytes beyond ASCII alone; only where two bytes differ and one of them is
+// beyond ASCII does the rest decide by Unicode, from the start of that
+// character (the same place in both, as everything before it matched).
 bool Text::equalsIgnoreCase(QByteArrayView a, QByteArrayView b) {
+    // Folding keeps every name's length (see upper()).
+    if (a.size() != b.size())
+        return false;
     const std::array<char, 256>& table = s_nameUpper;
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if ((x | y) >= 0x80)
-            return upper(a.toByteArray()) == upper(b.toByteArray());
-        if (table[x] != table[y])
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(table[static_cast<unsigned char>(a[i])]);
+        const auto y = static_cast<unsigned char>(table[static_cast<unsigned char>(b[i])]);
+        if (x == y)
+            continue;
+        if ((x | y) < 0x80)
             return false;
+        const qsizetype from = characterStart(a, i);
+        return upper(a.sliced(from).toByteArray()) == upper(b.sliced(from).toByteArray());
     }
-    if (a.size() == b.size())
-        return true;
-    // Unequal lengths can still match when the longer has letters whose
-    // other case takes another number of bytes.
-    return !isAscii(a.size() > b.size() ? a.sliced(n) : b.sliced(n)) &&
-           upper(a.toByteArray()) == upper(b.toByteArray());
+    return true;
 }
 
 int Text::compareIgnoreCase(QByteArrayView a, QByteArrayView b) {
     const std::array<char, 256>& table = s_nameUpper;
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if ((x | y) >= 0x80) {
-            // UTF-8 bytes sort as their code points do.
-            const int c = upper(a.toByteArray()).compare(upper(b.toByteArray()));
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
-        const auto ux = static_cast<unsigned char>(table[x]);
-        const auto uy = static_cast<unsigned char>(table[y]);
-        if (ux != uy)
-            return ux < uy ? -1 : 1;
-    }
-    if (a.size() != b.size() && !isAscii(a.size() > b.size() ? a.sliced(n) : b.sliced(n))) {
-        const int c = upper(a.toByteArray()).compare(upper(b.toByteArray()));
+        const auto x = static_cast<unsigned char>(table[static_cast<unsigned char>(a[i])]);
+        const auto y = static_cast<unsigned char>(table[static_cast<unsigned char>(b[i])]);
+        if (x == y)
+            continue;
+        if ((x | y) < 0x80)
+            return x < y ? -1 : 1;
+        // UTF-8 bytes sort as their code points do.
+        const qsizetype from = characterStart(a, i);
+        const int c = upper(a.sliced(from).toByteArray()).compare(upper(b.sliced(from).toByteArray()));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

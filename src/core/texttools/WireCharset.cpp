@@ -158,11 +158,12 @@ QByteArray ConvertCharset(const QByteArray& text, int number) {
 }
 
 QByteArray ConvertFromWire(const QByteArray& line, int encoding) {
-    // ASCII reads the same in every encoding we speak.
-    if (Text::isAscii(line))
-        return line;
-    if (encoding >= int(WireEncoding::Cp866) && encoding <= int(WireEncoding::Iso8859_5))
+    if (encoding >= int(WireEncoding::Cp866) && encoding <= int(WireEncoding::Iso8859_5)) {
+        // ASCII reads the same in every encoding we speak.
+        if (Text::isAscii(line))
+            return line;
         return Cp1251::toUtf8(applyTable(line, tables()[encoding - 1]));
+    }
     // Plain and UTF-8 alike: a sender of UTF-8 and one of Windows-1251 both
     // read correctly in one channel.
     if (Text::isValidUtf8(line))

@@ -7,7 +7,6 @@
 #include "notify/SoundEvents.h"
 #include "notify/SoundPlayer.h"
 #include "options/OptionsModel.h"
-#include "text/Cp1251.h"
 #include "text/Text.h"
 
 #include <QCheckBox>
@@ -18,7 +17,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -133,20 +131,9 @@ void SoundsPage::setFileForSelectedEvent(const QString& path) {
     if (event < 0 || path.isEmpty())
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Any path can be stored: the settings file keeps what its code page
+    // lacks as UTF-8.
     const QByteArray stored = Text::fromUnicode(absolute);
-    bool lossless = true;
-    Cp1251::fromUtf8(stored, &lossless);
-    if (!lossless) {
-        // Stored paths are Windows-1251 text; this one would come back as
-        // another file's name.
-        auto* refusal = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvel"),
-                                        QStringLiteral("This file name cannot be stored. Choose a file whose path "
-                                                       "holds only Latin and Cyrillic letters."),
-                                        QMessageBox::Ok, this);
-        refusal->setAttribute(Qt::WA_DeleteOnClose);
-        refusal->open();
-        return;
-    }
     m_model.setSoundFile(event, stored);
     refreshFileButton();
 }

@@ -120,10 +120,16 @@ TEST(IniFile, FileIsWindows1251AndTheCallsSpeakUtf8) {
     EXPECT_EQ(ini.readString("Main", "Greeting"), QByteArray("Привет"));
     EXPECT_EQ(ini.entries("Main").value(0).second, QByteArray("Привет"));
     ini.writeString("Main", "Nick", "Ёж");
-    // What the code page lacks becomes its look-alike or '?': the file stays readable by older copies.
+    // A value the code page cannot hold goes as UTF-8 behind a byte-order mark and comes back whole.
     ini.writeString("Main", "Quit", "café 😀");
-    EXPECT_EQ(ini.text(), "[Main]\r\nGreeting=\xCF\xF0\xE8\xE2\xE5\xF2\r\nNick=\xA8\xE6\r\nQuit=cafe ?\r\n");
+    EXPECT_EQ(ini.text(), "[Main]\r\nGreeting=\xCF\xF0\xE8\xE2\xE5\xF2\r\nNick=\xA8\xE6\r\n"
+                          "Quit=\xEF\xBB\xBF" "café 😀\r\n");
     EXPECT_EQ(ini.readString("Main", "Nick"), QByteArray("Ёж"));
+    EXPECT_EQ(ini.readString("Main", "Quit"), QByteArray("café 😀"));
+    EXPECT_EQ(ini.entries("Main").value(2).second, QByteArray("café 😀"));
+    // Bytes after the mark that are no UTF-8 read as Windows-1251, mark and all.
+    IniFile odd = fromText("[Main]\r\nX=\xEF\xBB\xBF\xFF\r\n");
+    EXPECT_EQ(odd.readString("Main", "X"), QByteArray("п»їя"));
     // A value of 2047 Cyrillic letters is read whole, not cut halfway by its longer UTF-8.
     ini.writeString("Main", "Long", QString(2047, QChar(0x0436)).toUtf8());
     EXPECT_EQ(ini.readString("Main", "Long").size(), 2 * 2047);

@@ -220,8 +220,8 @@ TEST_F(Interpreter, LocalCommands) {
     EXPECT_EQ(cleared, QList<int>{1});
     typed("/plugin -bot +echo other");
     EXPECT_EQ(plugins, (QList<QPair<QByteArray, bool>>{{"bot", false}, {"echo", true}, {"other", true}}));
-    typed("/query \xE0\xED\xFF");
-    EXPECT_EQ(windows.currentTarget(), "\xE0\xED\xFF");
+    typed("/query аня");
+    EXPECT_EQ(windows.currentTarget(), "аня");
     EXPECT_TRUE(sent.isEmpty());
 }
 
@@ -245,10 +245,19 @@ TEST_F(Interpreter, LongMessagesAreSplitToFitTheWire) {
     for (int i = 0; i < 300; ++i)
         text += "word" + QByteArray::number(i) + ' ';
     text = text.trimmed();
-    for (const int encoding : {0, 5}) {
+    const QByteArray cyrillic = QString(900, QChar(0x0436)).toUtf8();
+    const struct {
+        int encoding;
+        QByteArray message;
+    } cases[] = {
+        {0, text},
+        {5, cyrillic}, // two bytes a letter
+        {2, cyrillic}, // one byte a letter
+        // Under Plain an emoji sends the whole text as UTF-8: the letters then take two bytes too.
+        {0, cyrillic + " 😀"},
+    };
+    for (const auto& [encoding, message] : cases) {
         settings.encoding = encoding;
-        // Cyrillic takes two bytes each in UTF-8.
-        const QByteArray message = encoding == 5 ? QByteArray(900, '\xE0') : text;
         const QList<QByteArray> lines = typed(message);
         ASSERT_GT(lines.size(), 1) << encoding;
         QByteArray joined;

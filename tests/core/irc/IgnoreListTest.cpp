@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IgnoreListMatch,
                                            IgnoreCase{"AnyEntry", {"alice", "bob"}, "bob", "me", true},
                                            // Cyrillic letters compare through the code page's upper case.
                                            IgnoreCase{
-                                               "CyrillicOtherCase", {"\xC0\xED\xFF"}, "\xE0\xED\xFF", "me", true},
+                                               "CyrillicOtherCase", {"Аня"}, "аня", "me", true},
                                            IgnoreCase{"NoMasks", {"bob*"}, "bobby", "me", false},
                                            IgnoreCase{"LongerNick", {"bob"}, "bobby", "me", false},
                                            IgnoreCase{"OwnNickNeverIgnored", {"me"}, "ME", "Me", false},

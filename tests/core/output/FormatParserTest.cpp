@@ -116,7 +116,7 @@ QList<ParseCase> parseCases() {
          "4,5",
          {}},
         {"empty", "", {}},
-        {"high bytes are text", "\xEF\xF0\xE8\x7F", {{"\xEF\xF0\xE8\x7F", none}}},
+        {"letters beyond ASCII are text", "при😀\x7F", {{"при😀\x7F", none}}},
     };
 }
 

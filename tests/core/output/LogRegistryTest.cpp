@@ -152,7 +152,7 @@ TEST_F(LogRegistryTest, ARefusedNameGetsAShortNameAndNeverTouchesTheSetting) {
     };
     const Case cases[] = {
         // 1 + 127 two-byte letters is more than a file name may hold in UTF-8.
-        {"too long", "#" + QByteArray(127, '\xDD') + ".log"},
+        {"too long", "#" + QString(127, QChar(0x042D)).toUtf8() + ".log"},
         {"too long in one byte", QByteArray(300, 'x') + ".log"},
         // "#a.log" is a file already, so it cannot be a folder as well.
         {"folder part that is a file", "#a.log\\b.log"},

@@ -45,13 +45,13 @@ TEST(NickList, StatusesFromLeadingCharacters) {
 
 TEST(NickList, CaseInsensitiveOrderKeepsPrefixAndIsStable) {
     NickList list;
-    for (const char* t : {"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "\xE0\xED\xFF"}) // аня
+    for (const char* t : {"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "аня"})
         list.add(t);
     EXPECT_EQ(texts(list),
-              (QList<QByteArray>{"%eve", "+dave", "@zed", "alice", "Bob", "BOB", "carol", "\xE0\xED\xFF"}));
+              (QList<QByteArray>{"%eve", "+dave", "@zed", "alice", "Bob", "BOB", "carol", "аня"}));
 
     NickList bulk;
-    bulk.addMany({"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "\xE0\xED\xFF"});
+    bulk.addMany({"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "аня"});
     EXPECT_EQ(texts(bulk), texts(list)) << "bulk and one-by-one give the same order";
 }
 
@@ -68,11 +68,11 @@ TEST(NickList, ServerStatusesSortAheadOfTheClassicOnes) {
 
 TEST(NickList, MemberLookup) {
     NickList list;
-    list.addMany({"@Bob", "bob", "+carol", "dave", "\xC0\xED\xFF"});
+    list.addMany({"@Bob", "bob", "+carol", "dave", "Аня"});
     EXPECT_EQ(list.at(list.indexOfMember("BOB")).text, "@Bob") << "the first match in list order";
     EXPECT_EQ(list.at(list.indexOfMember("carol")).text, "+carol");
     EXPECT_EQ(list.at(list.indexOfMember("@carol")).text, "+carol") << "a prefixed name finds its member";
-    EXPECT_EQ(list.at(list.indexOfMember("\xE0\xED\xFF")).text, "\xC0\xED\xFF") << "Cyrillic without case";
+    EXPECT_EQ(list.at(list.indexOfMember("аня")).text, "Аня") << "Cyrillic without case";
     EXPECT_EQ(list.indexOfMember("car"), -1);
     EXPECT_EQ(list.indexOfMember(""), -1);
     EXPECT_EQ(list.indexOfText("BOB"), list.indexOfMember("bob") + 1);

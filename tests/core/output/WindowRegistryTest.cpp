@@ -78,10 +78,10 @@ TEST_F(WindowRegistryTest, CreateWindowRules) {
 }
 
 TEST_F(WindowRegistryTest, FindWindowIsCaseInsensitiveIncludingCyrillic) {
-    open({"#News", "#\xEA\xE0\xED\xE0\xEB"}); // #канал
+    open({"#News", "#канал"});
     EXPECT_EQ(registry.findWindow("#NEWS"), 1);
     EXPECT_EQ(registry.findWindow("#news"), 1);
-    EXPECT_EQ(registry.findWindow("#\xCA\xC0\xCD\xC0\xCB"), 2); // #КАНАЛ
+    EXPECT_EQ(registry.findWindow("#КАНАЛ"), 2);
     EXPECT_EQ(registry.findWindow("IRC.EXAMPLE.NET"), 0);
     EXPECT_EQ(registry.findWindow("#missing"), -1);
 }

@@ -32,6 +32,9 @@ TEST_F(TextCase, NamesFollowTheServersCaseMapping) {
         {Text::CaseMapping::Ascii, "#Привет", "#привет", false},
         {Text::CaseMapping::Rfc1459, "#чат", "#чай", false},
         {Text::CaseMapping::Rfc1459, "😀a", "😀A", true},
+        // A capital of another length is no fold: equal names have equal lengths.
+        {Text::CaseMapping::Rfc1459, "ı", "I", false},
+        {Text::CaseMapping::Rfc1459, "ß", "SS", false},
     };
     for (const Case& c : cases) {
         Text::setCaseMapping(c.mapping);
