@@ -9,6 +9,8 @@
 #include "output/ConversationWindow.h"
 #include "text/Text.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -53,6 +55,13 @@ void ConversationPage::showChannelList(ChannelListView* list) {
 QFont ConversationPage::settingsFont(const Settings& settings) {
     QFont font(Text::toUnicode(settings.fName));
     font.setStyleHint(QFont::Monospace);
+    // An emoji the font lacks is drawn in colour before the system's fallback
+    // finds a plain outline of it elsewhere. The family the name resolved to
+    // comes first (a stored name may be a font this system lacks), so the
+    // emoji font never takes the digits and signs it also draws.
+    static const bool colourEmoji = QFontDatabase::hasFamily(QStringLiteral("Noto Color Emoji"));
+    if (colourEmoji)
+        font.setFamilies({QFontInfo(font).family(), QStringLiteral("Noto Color Emoji")});
     if (settings.fSize > 0)
         font.setPointSize(settings.fSize);
     const FontStyle style = FontStyleString::fromString(settings.fStyle);
