@@ -10,7 +10,7 @@ int main() {
     std::deque<OutputLine> lines;
     for (int i = 0; i < 100000; ++i)
         lines.push_back(OutputLine{"[12:34:56] <nick" + QByteArray::number(i % 1000) +
-                                       "> \xCF\xF0\xE8\xE2\xE5\xF2, some text of the conversation " +
+                                       "> Привет, some text of the conversation " +
                                        QByteArray::number(i),
                                    {},
                                    {}});

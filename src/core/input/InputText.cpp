@@ -102,7 +102,8 @@ Paste paste(const QByteArray& text, qsizetype selectionStart, qsizetype selectio
     qsizetype total = 0;
     for (QByteArray& line : lines) {
         line.prepend(prefix);
-        total += line.size() + 2;
+        // Characters, as the user is told: Cyrillic counts as much as Latin.
+        total += Text::utf16Position(line, line.size()) + 2;
     }
     if (total > kPasteLimit) {
         result.kind = Paste::Kind::TooLong;

@@ -6,9 +6,10 @@
 namespace PopupGeometry {
 
 QByteArray cutText(const QByteArray& text) {
-    if (text.size() <= kMaxText)
+    // Characters count, not bytes: a Cyrillic text is as long as a Latin one.
+    if (text.size() <= kMaxText || Text::utf16Position(text, text.size()) <= kMaxText)
         return text;
-    return text.left(Text::cutAt(text, kMaxText - 3)) + "...";
+    return text.left(Text::byteOffset(text, kMaxText - 3)) + "...";
 }
 
 QSize size(const QSize& title, const QSize& time, int bodyHeight) {

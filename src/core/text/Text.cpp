@@ -258,7 +258,9 @@ qsizetype Text::indexOfIgnoreCase(const QByteArray& haystack, const QByteArray& 
     if (from >= haystack.size())
         return -1;
     const QByteArrayView rest = QByteArrayView(haystack).sliced(from);
-    if (isAscii(needle) && isAscii(rest)) {
+    // An ASCII needle can only match ASCII bytes, which fold alone; the
+    // bytes of other characters never equal them.
+    if (isAscii(needle)) {
         const char first = toUpper(needle[0]);
         const qsizetype last = haystack.size() - needle.size();
         for (qsizetype i = from; i <= last; ++i) {

@@ -97,6 +97,9 @@ TEST(InputText, Paste) {
 
     const QByteArray big = QByteArray(20000, 'x') + '\n' + QByteArray(20000, 'y');
     EXPECT_EQ(InputText::paste("typed", 5, 0, big, {}).kind, Kind::TooLong);
+    // The limit counts characters: 20,000 Cyrillic letters (40,000 bytes) are within it.
+    const QByteArray cyrillic = QString(10000, QChar(0x0436)).toUtf8();
+    EXPECT_EQ(InputText::paste("", 0, 0, cyrillic + '\n' + cyrillic, {}).kind, Kind::Lines);
 }
 
 TEST(InputHistory, RecallWalksBackAndStopsAtTheOldest) {

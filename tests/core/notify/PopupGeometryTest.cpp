@@ -8,6 +8,10 @@ TEST(PopupGeometry, LongTextsAreCutTo255) {
     EXPECT_EQ(PopupGeometry::cutText(QByteArray(255, 'a')), QByteArray(255, 'a'));
     EXPECT_EQ(PopupGeometry::cutText(QByteArray(300, 'a')), QByteArray(252, 'a') + "...");
     EXPECT_EQ(PopupGeometry::cutText(QByteArray(300, 'a')).size(), 255);
+    // Characters count: 255 Cyrillic letters (510 bytes) fit, 300 are cut between letters.
+    const QByteArray zhe = QString(300, QChar(0x0436)).toUtf8();
+    EXPECT_EQ(PopupGeometry::cutText(zhe.left(510)), zhe.left(510));
+    EXPECT_EQ(PopupGeometry::cutText(zhe), zhe.left(2 * 252) + "...");
 }
 
 TEST(PopupGeometry, SizeFromTheTexts) {
