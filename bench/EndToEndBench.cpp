@@ -4,7 +4,7 @@
 // the PONG, the peak resident memory, and the longest time the conversation
 // text went without a repaint during the burst.
 //
-//   bench_endtoend [lines]
+//   bench_endtoend [lines] [--windows-1251]
 //
 // QUORVEL_BENCH_PROGRAM names another build of the program to measure.
 // Without a display it starts Xvfb (Debian package xvfb) on a free display.
@@ -99,6 +99,17 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
+// A field of /proc/<pid>/status in kB, 0 when it cannot be read.
+qint64 statusKb(qint64 pid, const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
 qint64 now() {
     QElapsedTimer t;
     t.start();
@@ -173,6 +184,8 @@ int main(int argc, char** argv) {
     waitUntil([] { return false; }, 1500);
 
     const QByteArray data = burst(lines, windows1251Only) + "PING :burst-done\r\n";
+    // Connected, in a channel of 1,000 members, not one chat line yet.
+    const qint64 idleKb = statusKb(client.processId(), "VmRSS");
     received.clear();
     const qint64 start = now();
     QElapsedTimer elapsed;
@@ -185,12 +198,10 @@ int main(int argc, char** argv) {
     const qint64 ms = elapsed.elapsed();
     const qint64 end = now();
 
-    QByteArray peak;
-    QFile status(QStringLiteral("/proc/%1/status").arg(client.processId()));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                peak = line.mid(6).trimmed();
+    // Every line is still kept for scrolling back.
+    waitUntil([] { return false; }, 500);
+    const qint64 afterKb = statusKb(client.processId(), "VmRSS");
+    const qint64 peakKb = statusKb(client.processId(), "VmHWM");
 
     ::kill(pid_t(client.processId()), SIGTERM);
     client.waitForFinished(20000);
@@ -219,7 +230,10 @@ int main(int argc, char** argv) {
 
     std::printf("%d lines: %lld ms end to end, %.0f lines/s\n", lines, (long long)ms,
                 lines * 1000.0 / std::max<qint64>(1, ms));
-    std::printf("peak resident memory (VmHWM): %s\n", peak.constData());
+    std::printf("resident memory: %.1f MB connected before the burst, %.1f MB after it, peak (VmHWM) %.1f MB\n",
+                idleKb / 1024.0, afterKb / 1024.0, peakKb / 1024.0);
+    std::printf("growth over the burst: %.1f MB, %.0f bytes per stored line\n", (afterKb - idleKb) / 1024.0,
+                (afterKb - idleKb) * 1024.0 / lines);
     std::printf("repaints during the burst: %d, longest time without one: %lld ms\n", during, (long long)longest);
     return 0;
 }
