@@ -56,16 +56,19 @@ void checkEncoding(const QByteArray& text, int encoding) {
                          "ASCII and Russian letters come back from the wire as they went", carried);
         return;
     }
-    // Plain, UTF-8 and unknown values: valid UTF-8 is kept, anything else
-    // is read as Windows-1251, whose every byte has a character.
+    // Plain, UTF-8 and unknown values: valid UTF-8 is kept; in any other line
+    // each name and the text are read apart, as UTF-8 where valid, else as
+    // Windows-1251, whose every byte has a character.
     if (Text::isValidUtf8(text)) {
         FUZZ_RULE(fromWire == text, "a valid UTF-8 line is read as it came");
         if (encoding == int(WireEncoding::Utf8))
             FUZZ_RULE(toWire == text, "UTF-8 goes back out as it came");
-    } else {
-        FUZZ_RULE(fromWire == Cp1251::toUtf8(text), "any other line reads as Windows-1251");
-        if (encoding != int(WireEncoding::Utf8))
-            FUZZ_RULE_DETAIL(toWire == text, "a Windows-1251 peer's bytes survive a round trip", text);
+    } else if (encoding != int(WireEncoding::Utf8)) {
+        // Russian letters of Windows-1251 never make valid UTF-8 (no byte of
+        // theirs continues a sequence), so such a peer's line comes back whole.
+        const QByteArray carried = asciiAndLetters(text);
+        FUZZ_RULE_DETAIL(ConvertToWire(ConvertFromWire(carried, encoding), encoding) == carried,
+                         "a Windows-1251 peer's letters survive a round trip", carried);
     }
 }
 

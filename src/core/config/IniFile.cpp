@@ -9,25 +9,11 @@
 
 namespace {
 
-// A value Windows-1251 cannot hold (an emoji, a Greek nick) is stored as
-// UTF-8 behind the byte-order mark: nothing is lost, and every other value
-// stays as older copies and other programs read it.
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-// Either way at most `limit` characters' worth of bytes, cut between characters.
+// At most `limit` characters of a stored value (a Windows-1251 byte is one;
+// a value kept as UTF-8 is cut between characters).
 QByteArray valueFromFile(const QByteArray& stored, qsizetype limit) {
-    if (stored.startsWith(kUtf8Mark)) {
-        const QByteArray utf8 = stored.mid(3);
-        if (Text::isValidUtf8(utf8))
-            return utf8.left(Text::cutAt(utf8, limit));
-    }
-    return Cp1251::toUtf8(stored.left(limit));
-}
-
-QByteArray valueForFile(const QByteArray& utf8) {
-    bool lossless = true;
-    const QByteArray cp1251 = Cp1251::fromUtf8(utf8, &lossless);
-    return lossless ? cp1251 : kUtf8Mark + utf8;
+    const QByteArray value = Cp1251::fromStored(stored.startsWith("\xEF\xBB\xBF") ? stored : stored.left(limit));
+    return value.left(Text::byteOffset(value, limit));
 }
 
 bool isSpace(char c) {
@@ -327,7 +313,9 @@ void IniFile::writeString(const QByteArray& utf8Section, const QByteArray& utf8K
     const QByteArray key = Cp1251::fromUtf8(utf8Key);
     // A line break inside a value would start a new line of the file and could
     // plant keys or sections of its own; it is stored as a blank instead.
-    QByteArray value = valueForFile(rawValue);
+    // A value Windows-1251 cannot hold (an emoji, a Greek nick) is stored as
+    // UTF-8 behind the byte-order mark, so nothing is lost.
+    QByteArray value = Cp1251::toStored(rawValue);
     value.replace('\r', ' ').replace('\n', ' ');
     const auto found = m_keys.find(KeyId{fold(section), fold(key)});
     if (found != m_keys.end()) {

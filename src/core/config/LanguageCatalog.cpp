@@ -41,7 +41,7 @@ int LanguageCatalog::indexOf(const QString& upperCaption) const {
 }
 
 int LanguageCatalog::startChoice(const QByteArray& language, bool russianSystem) const {
-    const int named = indexOf(Text::toUnicode(Text::upper(language)));
+    const int named = indexOf(Text::toUnicode(language).toUpper());
     if (named >= 0)
         return named;
     if (russianSystem) {

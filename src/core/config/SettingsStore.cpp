@@ -159,7 +159,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     // Stored as hexadecimal bytes, so the file's Windows-1251 is undone here.
     s.autoexec = SettingsLists::decodeLines(ini.readBinary(kAutoexec, "Data"));
     for (QByteArray& line : s.autoexec)
-        line = Cp1251::toUtf8(line);
+        line = Cp1251::fromStored(line);
 
     s.colorScheme = number("ColorScheme", s.colorScheme);
     s.colorSchemeCount = inRangeOr(number("ColorSchemeCount", s.colorSchemeCount), 1, kMaxColorSchemes, 1);
@@ -253,7 +253,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.socksUser = text("SocksUser", s.socksUser);
     const QByteArray storedSocksPass = text("SocksPass", QByteArray());
     if (!storedSocksPass.isEmpty())
-        s.socksPass = Cp1251::toUtf8(PasswordCodec::decode(storedSocksPass));
+        s.socksPass = Cp1251::fromStored(PasswordCodec::decode(storedSocksPass));
     s.quitMessage = text("QuitMessage", s.quitMessage);
     if (s.quitMessage.isEmpty())
         s.quitMessage = Settings::defaultQuitMessage();
@@ -290,7 +290,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.fCharset = number("FCharset", environment.defaultFCharset);
     const QByteArray storedPass = text("Pass", QByteArray());
     if (!storedPass.isEmpty())
-        s.pass = Cp1251::toUtf8(PasswordCodec::decode(storedPass));
+        s.pass = Cp1251::fromStored(PasswordCodec::decode(storedPass));
 
     s.wordwrap = flag("Wordwrap", s.wordwrap);
     s.alwaysOnTop = flag("AlwaysOnTop", s.alwaysOnTop);
@@ -375,7 +375,7 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     text("QuoteMask", s.quoteMask);
     text("SocksHost", s.socksHost);
     text("SocksUser", s.socksUser);
-    text("SocksPass", PasswordCodec::encode(Cp1251::fromUtf8(s.socksPass)));
+    text("SocksPass", PasswordCodec::encode(Cp1251::toStored(s.socksPass)));
     text("Highlight", SettingsLists::join(s.highlight));
     text("Ignore", SettingsLists::join(s.ignore));
     text("Nickname", s.nickname);
@@ -405,7 +405,7 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     number("DefaultPort", s.defaultPort);
     number("PacketSize", s.packetSize);
     number("FCharset", s.fCharset);
-    text("Pass", PasswordCodec::encode(Cp1251::fromUtf8(s.pass)));
+    text("Pass", PasswordCodec::encode(Cp1251::toStored(s.pass)));
     // An empty caption stands for "no language item checked".
     if (!s.language.isEmpty())
         text("Language", s.language);
@@ -448,7 +448,7 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     int dropped = 0;
     QList<QByteArray> commands;
     for (const QByteArray& line : s.autoexec)
-        commands.append(Cp1251::fromUtf8(line));
+        commands.append(Cp1251::toStored(line));
     ini.writeBinary(kAutoexec, "Data", SettingsLists::encodeLines(storableCommands(commands, &dropped)));
     if (droppedCommands)
         *droppedCommands = dropped;

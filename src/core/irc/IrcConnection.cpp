@@ -2,6 +2,7 @@
 
 #include "irc/HostPort.h"
 #include "irc/TlsFingerprints.h"
+#include "text/Cp1251.h"
 #include "text/Text.h"
 
 #include <QDeadlineTimer>
@@ -215,8 +216,9 @@ void IrcConnection::socketConnected() {
     if (m_socksNegotiating) {
         Socks5Handshake::Request request;
         request.authenticate = m_settings.enableSocksAuth;
-        request.user = m_settings.socksUser;
-        request.password = m_settings.socksPass;
+        // As the proxy knew them before the program's text was UTF-8.
+        request.user = Cp1251::toStored(m_settings.socksUser);
+        request.password = Cp1251::toStored(m_settings.socksPass);
         request.address = m_serverAddress;
         request.port = m_serverPort;
         m_socks = std::make_unique<Socks5Handshake>(request);

@@ -10,8 +10,10 @@
 namespace {
 using Buffer = std::array<unsigned char, PluginCall::kBufferSize>;
 
-void fill(Buffer& buffer, const QByteArray& utf8Text, bool utf8) {
-    const QByteArray text = utf8 ? utf8Text : Cp1251::fromUtf8(utf8Text);
+// A name (nick, target, prefix) gets '?' for what the code page lacks, never
+// a look-alike: "Zoë" must not become another user's "Zoe".
+void fill(Buffer& buffer, const QByteArray& utf8Text, bool utf8, bool name = false) {
+    const QByteArray text = utf8 ? utf8Text : Cp1251::fromUtf8(utf8Text, nullptr, !name);
     // A UTF-8 text is cut between characters.
     const qsizetype length = utf8 ? Text::cutAt(text, PluginCall::kTextLimit)
                                   : std::min<qsizetype>(text.size(), PluginCall::kTextLimit);
@@ -32,11 +34,11 @@ QByteArray PluginCall::invoke(PluginAnswerFunction answer, const PluginEvent& ev
     Buffer result{};
     Buffer message, target, nick, ownNick, command, prefix;
     fill(message, event.message, utf8);
-    fill(target, event.target, utf8);
-    fill(nick, event.nick, utf8);
-    fill(ownNick, event.ownNick, utf8);
+    fill(target, event.target, utf8, true);
+    fill(nick, event.nick, utf8, true);
+    fill(ownNick, event.ownNick, utf8, true);
     fill(command, event.command, utf8);
-    fill(prefix, event.prefix, utf8);
+    fill(prefix, event.prefix, utf8, true);
     try {
         answer(result.data(), message.data(), target.data(), nick.data(), ownNick.data(), command.data(),
                prefix.data());

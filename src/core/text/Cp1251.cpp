@@ -1,5 +1,7 @@
 #include "Cp1251.h"
 
+#include "text/Text.h"
+
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -150,7 +152,22 @@ QByteArray Cp1251::toUtf8(const QByteArray& text) {
     return out;
 }
 
-QByteArray Cp1251::fromUtf8(const QByteArray& text, bool* lossless) {
+QByteArray Cp1251::toStored(const QByteArray& utf8) {
+    bool lossless = true;
+    const QByteArray cp1251 = fromUtf8(utf8, &lossless);
+    return lossless ? cp1251 : "\xEF\xBB\xBF" + utf8;
+}
+
+QByteArray Cp1251::fromStored(const QByteArray& stored) {
+    if (stored.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray utf8 = stored.mid(3);
+        if (Text::isValidUtf8(utf8))
+            return utf8;
+    }
+    return toUtf8(stored);
+}
+
+QByteArray Cp1251::fromUtf8(const QByteArray& text, bool* lossless, bool lookAlikes) {
     if (lossless)
         *lossless = true;
     for (const char c : text) {
@@ -164,7 +181,7 @@ QByteArray Cp1251::fromUtf8(const QByteArray& text, bool* lossless) {
             if (ok) {
                 out.append(b);
             } else {
-                out.append(lookAlike(cp));
+                out.append(lookAlikes ? lookAlike(cp) : QByteArray("?"));
                 if (lossless)
                     *lossless = false;
             }

@@ -22,7 +22,14 @@ public:
 
     // Windows-1251 bytes as UTF-8; every byte has a character.
     static QByteArray toUtf8(const QByteArray& text);
-    // UTF-8 as Windows-1251, with look-alikes as fromUnicode(); `lossless`
-    // tells whether every character had a byte of its own.
-    static QByteArray fromUtf8(const QByteArray& text, bool* lossless = nullptr);
+    // UTF-8 as Windows-1251, with look-alikes as fromUnicode() (or '?' alone
+    // without `lookAlikes`, where a look-alike would be another name);
+    // `lossless` tells whether every character had a byte of its own.
+    static QByteArray fromUtf8(const QByteArray& text, bool* lossless = nullptr, bool lookAlikes = true);
+
+    // Stored text in a Windows-1251 file: Windows-1251 when it holds every
+    // character, else the UTF-8 behind a byte-order mark, so nothing is lost
+    // and every other value stays as older readers expect it.
+    static QByteArray toStored(const QByteArray& utf8);
+    static QByteArray fromStored(const QByteArray& stored);
 };

@@ -53,7 +53,8 @@ void upperBeyondAscii(QByteArray& out, qsizetype from, const std::array<char, 25
         }
         const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         if (!unicode || length == 1 || i + length > n) {
-            i += length;
+            // A broken sequence: one byte on, so an ASCII byte after it still folds.
+            ++i;
             continue;
         }
         char32_t cp = c & (0x7F >> length);
@@ -63,7 +64,11 @@ void upperBeyondAscii(QByteArray& out, qsizetype from, const std::array<char, 25
             valid = valid && (next & 0xC0) == 0x80;
             cp = (cp << 6) | (next & 0x3F);
         }
-        const char32_t up = valid ? QChar::toUpper(cp) : cp;
+        if (!valid) {
+            ++i;
+            continue;
+        }
+        const char32_t up = QChar::toUpper(cp);
         if (up != cp) {
             const int upLength = up < 0x80 ? 1 : up < 0x800 ? 2 : up < 0x10000 ? 3 : 4;
             if (upLength == length) {

@@ -141,6 +141,27 @@ bool decodeUtf8(const QByteArray& text, QByteArray& out) {
     return true;
 }
 
+// `convert` applied to each word and comma-separated name before `trailing`
+// (the " :" of the text, or -1) and to the text after it as a whole.
+template <typename Convert>
+QByteArray eachPart(const QByteArray& line, qsizetype trailing, Convert convert) {
+    const qsizetype headEnd = trailing < 0 ? line.size() : trailing;
+    QByteArray out;
+    out.reserve(line.size() + line.size() / 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= headEnd; ++i) {
+        if (i < headEnd && line[i] != ' ' && line[i] != ',')
+            continue;
+        out += convert(line.mid(start, i - start));
+        if (i < headEnd)
+            out += line[i];
+        start = i + 1;
+    }
+    if (trailing >= 0)
+        out += " :" + convert(line.mid(trailing + 2));
+    return out;
+}
+
 } // namespace
 
 QByteArray ConvertCharset(const QByteArray& text, int number) {
@@ -168,7 +189,12 @@ QByteArray ConvertFromWire(const QByteArray& line, int encoding) {
     // read correctly in one channel.
     if (Text::isValidUtf8(line))
         return line;
-    return Cp1251::toUtf8(line);
+    // Else each name and the text are read apart: a Plain sender (this
+    // program too) sends a name Windows-1251 lacks as UTF-8 beside Windows-1251.
+    const qsizetype trailing = line.indexOf(" :", 1);
+    return eachPart(line, trailing, [](const QByteArray& part) {
+        return Text::isValidUtf8(part) ? part : Cp1251::toUtf8(part);
+    });
 }
 
 namespace {
@@ -187,12 +213,9 @@ QByteArray ConvertToWire(const QByteArray& line, int encoding) {
         return line;
     if (encoding >= int(WireEncoding::Cp866) && encoding <= int(WireEncoding::Iso8859_5))
         return applyTable(Cp1251::fromUtf8(line), tables()[encoding + 3]);
-    // Plain: the targets and the text are decided apart, so a Cyrillic
-    // channel keeps its Windows-1251 name when the text holds an emoji.
-    const qsizetype trailing = line.indexOf(" :");
-    if (trailing < 0)
-        return plainPart(line);
-    return plainPart(line.left(trailing)) + " :" + plainPart(line.mid(trailing + 2));
+    // Plain: every name and the text are decided apart, so a Cyrillic
+    // channel keeps its Windows-1251 name beside "Zoë" or an emoji.
+    return eachPart(line, line.indexOf(" :"), plainPart);
 }
 
 int EffectiveWireEncoding(int encoding, bool serverUtf8Only, bool serverPrefersUtf8) {

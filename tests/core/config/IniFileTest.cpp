@@ -127,6 +127,9 @@ TEST(IniFile, FileIsWindows1251AndTheCallsSpeakUtf8) {
     EXPECT_EQ(ini.readString("Main", "Nick"), QByteArray("Ёж"));
     EXPECT_EQ(ini.readString("Main", "Quit"), QByteArray("café 😀"));
     EXPECT_EQ(ini.entries("Main").value(2).second, QByteArray("café 😀"));
+    // The value limit counts characters for such a value too.
+    ini.writeString("Main", "Greek", QString(3000, QChar(0x03A9)).toUtf8() + "😀");
+    EXPECT_EQ(ini.readString("Main", "Greek"), QString(2047, QChar(0x03A9)).toUtf8());
     // Bytes after the mark that are no UTF-8 read as Windows-1251, mark and all.
     IniFile odd = fromText("[Main]\r\nX=\xEF\xBB\xBF\xFF\r\n");
     EXPECT_EQ(odd.readString("Main", "X"), QByteArray("п»їя"));

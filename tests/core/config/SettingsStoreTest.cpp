@@ -588,6 +588,16 @@ TEST_F(SettingsFile, StartUpCommandsAreStoredAsWholeLinesUpTo1023Bytes) {
     EXPECT_EQ(cyrillic.autoexec, QList<QByteArray>{"/join #канал"});
     ASSERT_TRUE(SettingsStore::save(m_file, cyrillic));
     EXPECT_TRUE(fileText().contains("Data=2F6A6F696E2023EAE0EDE0EB")) << fileText().constData();
+
+    // What the code page lacks is kept as UTF-8, in the commands and the passwords alike.
+    cyrillic.autoexec = {"/join #ελλάδα", "/msg Zoë hi 😀"};
+    cyrillic.pass = "pässwort";
+    cyrillic.socksPass = "🔑";
+    ASSERT_TRUE(SettingsStore::save(m_file, cyrillic));
+    const Settings again = load();
+    EXPECT_EQ(again.autoexec, cyrillic.autoexec);
+    EXPECT_EQ(again.pass, "pässwort");
+    EXPECT_EQ(again.socksPass, "🔑");
 }
 
 TEST_F(SettingsFile, PasswordsAreStoredEncoded) {

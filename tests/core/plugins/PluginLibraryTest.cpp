@@ -65,10 +65,16 @@ TEST(PluginCall, BuffersSpeakWindows1251UnlessThePluginDeclaresUtf8) {
     };
     for (const Case& c : cases) {
         g_reply = c.reply;
-        const QByteArray answer = PluginCall::invoke(&recordingAnswer, PluginEvent{c.message, "#a", "", "", "", ""}, c.utf8);
+        const QByteArray answer =
+            PluginCall::invoke(&recordingAnswer, PluginEvent{c.message, "#a", "", "", "", ""}, c.utf8);
         EXPECT_EQ(g_seen.arguments.value(0).toHex(), c.seen.toHex()) << c.utf8 << c.message.constData();
         EXPECT_EQ(answer, c.answer) << c.utf8 << c.message.constData();
     }
+    // A name the code page cannot spell is no other user's name to a Windows-1251 plug-in.
+    g_reply.clear();
+    PluginCall::invoke(&recordingAnswer, PluginEvent{"café", "#café", "Zoë", "me", "PRIVMSG", "Zoë!z@h"}, false);
+    EXPECT_EQ(g_seen.arguments,
+              (QList<QByteArray>{"cafe", "#caf?", "Zo?", "me", "PRIVMSG", "Zo?!z@h"}));
     for (const char* declared : {"UTF-8", "utf-8", "UTF8"})
         EXPECT_TRUE(PluginCall::declaresUtf8(declared)) << declared;
     for (const char* declared : {"Windows-1251", "UTF-16", "", static_cast<const char*>(nullptr)})

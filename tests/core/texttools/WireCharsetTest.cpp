@@ -192,6 +192,11 @@ TEST(WireCharset, DocumentedExamples) {
         {"Plain sends an emoji text as UTF-8", 0, Out, "PRIVMSG #\xEA :hi 😀", "PRIVMSG #к :hi 😀"},
         {"Plain keeps a nick it cannot spell", 0, Out, "PRIVMSG Zoë :\xEF\xF0\xE8", "PRIVMSG Zoë :при"},
         {"Plain with no text part", 0, Out, "JOIN #café", "JOIN #café"},
+        {"Plain decides each name", 0, Out, "KICK #\xEA\xE0\xED\xE0\xEB Zoë :\xEF\xEE\xEA\xE0", "KICK #канал Zoë :пока"},
+        {"Plain decides each name of a list", 0, Out, "PRIVMSG #\xEA,Zoë :x", "PRIVMSG #к,Zoë :x"},
+        // What a Plain sender makes of a name it cannot spell reads back right.
+        {"mixed names and text read apart", 0, In, ":Zoë!z@h PRIVMSG #\xEA,Zoë :hi 😀", ":Zoë!z@h PRIVMSG #к,Zoë :hi 😀"},
+        {"mixed under UTF-8 too", 5, In, ":\xC0\xED\xFF!a@h PRIVMSG #к :\xEF\xF0\xE8", ":Аня!a@h PRIVMSG #к :при"},
         {"a table encoding sends what Windows-1251 lacks as '?'", 2, Out, "? ok", "😀 ok"},
     };
     for (const auto& c : cases) {
