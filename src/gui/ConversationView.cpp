@@ -111,13 +111,13 @@ const ConversationView::Cached& ConversationView::layoutOf(qsizetype line) const
     ++m_layoutsMade;
     Cached cached;
     cached.layout = std::make_unique<QTextLayout>(unicodeText(source), font());
-    cached.positions = std::make_unique<Utf16Positions>(source.text);
+    cached.positions = Utf16Positions(source.text);
     QTextOption option;
     option.setWrapMode(m_wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     cached.layout->setTextOption(option);
     const bool pictures = m_smileys && !source.pictures.isEmpty();
-    const QList<OutputPicture> placed = pictures ? inUnits(source.pictures, *cached.positions) : QList<OutputPicture>();
-    QList<QTextLayout::FormatRange> formats = formatsOf(source, *cached.positions);
+    const QList<OutputPicture> placed = pictures ? inUnits(source.pictures, cached.positions) : QList<OutputPicture>();
+    QList<QTextLayout::FormatRange> formats = formatsOf(source, cached.positions);
     if (pictures)
         SmileyLayout::addRoom(cached.layout->text(), placed, *m_smileys, font(), formats);
     cached.layout->setFormats(formats);
@@ -292,7 +292,7 @@ void ConversationView::paintEvent(QPaintEvent*) {
         QList<QTextLayout::FormatRange> selection;
         if (selected && i >= start.line && i <= end.line) {
             QTextLayout::FormatRange range;
-            const Utf16Positions& at = *cached.positions;
+            const Utf16Positions& at = cached.positions;
             range.start = i == start.line ? int(at.unitAt(start.column)) : 0;
             const int length = int(cached.layout->text().size());
             range.length = (i == end.line ? int(at.unitAt(end.column)) : length) - range.start;
@@ -363,7 +363,7 @@ ConversationView::Position ConversationView::positionAt(const QPoint& point) con
             for (int r = 0; r < cached.layout->lineCount(); ++r) {
                 const QTextLine row = cached.layout->lineAt(r);
                 if (inLine < row.y() + row.height() || r == cached.layout->lineCount() - 1)
-                    return {i, int(cached.positions->byteAt(row.xToCursor(x)))};
+                    return {i, int(cached.positions.byteAt(row.xToCursor(x)))};
             }
         }
         y += cached.height;

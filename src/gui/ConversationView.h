@@ -117,7 +117,7 @@ private:
     struct Cached {
         std::unique_ptr<QTextLayout> layout;
         // Bytes of the line and units of the layout.
-        std::unique_ptr<Utf16Positions> positions;
+        Utf16Positions positions{QByteArrayView()};
         int height = 0;
         // Where each picture of the line is drawn, from the layout's origin.
         std::vector<std::pair<QRectF, int>> pictures;

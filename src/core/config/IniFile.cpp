@@ -12,7 +12,7 @@ namespace {
 // At most `limit` characters of a stored value (a Windows-1251 byte is one;
 // a value kept as UTF-8 is cut between characters).
 QByteArray valueFromFile(const QByteArray& stored, qsizetype limit) {
-    const QByteArray value = Cp1251::fromStored(stored.startsWith("\xEF\xBB\xBF") ? stored : stored.left(limit));
+    const QByteArray value = Cp1251::fromStored(stored);
     return value.left(Text::byteOffset(value, limit));
 }
 

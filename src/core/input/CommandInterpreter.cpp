@@ -297,17 +297,11 @@ void CommandInterpreter::sendMessage(int windowIndex, const QByteArray& line) {
     }
     // What one character costs on the wire depends on Encoding (and a
     // look-alike may take more than one byte); a cut never splits one.
-    auto characterEnd = [&text](qsizetype at) {
-        qsizetype end = at + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-        return end;
-    };
     while (!text.isEmpty()) {
         qsizetype used = 0;
         qsizetype end = 0;
         while (end < text.size()) {
-            const qsizetype next = characterEnd(end);
+            const qsizetype next = Text::characterEnd(text, end);
             const qsizetype cost =
                 next - end == 1 ? 1 : std::max<qsizetype>(1, size(text.mid(end, next - end)));
             if (used + cost > textRoom)
@@ -323,7 +317,7 @@ void CommandInterpreter::sendMessage(int windowIndex, const QByteArray& line) {
         }
         // Characters priced one by one can cost more together (under Plain
         // one emoji sends the whole text as UTF-8): the piece as a whole decides.
-        while (end > characterEnd(0) && size(head + text.left(end) + tail) > room)
+        while (end > Text::characterEnd(text, 0) && size(head + text.left(end) + tail) > room)
             end = Text::characterStart(text, end - 1);
         m_services.sendAndEcho(windowIndex, head + text.left(end) + tail);
         text.remove(0, end);

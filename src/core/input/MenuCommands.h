@@ -44,9 +44,11 @@ public:
         EventState& state;
         // A line as if typed: "/" commands run, anything else is said.
         std::function<void(const QByteArray&)> executeLine;
-        // A protocol line, unconverted (the address ban's WHOIS).
+        // A protocol line (the address ban's WHOIS). The connection converts
+        // every line it writes to the wire character set, so the two below
+        // differ only in name.
         std::function<void(const QByteArray&)> sendLine;
-        // A protocol line converted to the wire character set.
+        // A protocol line naming a channel (JOIN, NAMES).
         std::function<void(const QByteArray&)> sendEncoded;
         // Offers a file to the nick; the transfer dialogs supply it.
         std::function<void(const QByteArray&)> dccSendFile;

@@ -12,10 +12,7 @@ char32_t characterAt(QByteArrayView text, qsizetype at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80)
         return lead;
-    qsizetype end = at + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        ++end;
-    const QList<uint> points = QString::fromUtf8(text.sliced(at, end - at)).toUcs4();
+    const QList<uint> points = QString::fromUtf8(text.sliced(at, Text::characterEnd(text, at) - at)).toUcs4();
     return points.isEmpty() ? 0 : char32_t(points.first());
 }
 

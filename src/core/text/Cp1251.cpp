@@ -152,14 +152,18 @@ QByteArray Cp1251::toUtf8(const QByteArray& text) {
     return out;
 }
 
+namespace {
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+} // namespace
+
 QByteArray Cp1251::toStored(const QByteArray& utf8) {
     bool lossless = true;
     const QByteArray cp1251 = fromUtf8(utf8, &lossless);
-    return lossless ? cp1251 : "\xEF\xBB\xBF" + utf8;
+    return lossless ? cp1251 : kUtf8Mark + utf8;
 }
 
 QByteArray Cp1251::fromStored(const QByteArray& stored) {
-    if (stored.startsWith("\xEF\xBB\xBF")) {
+    if (stored.startsWith(kUtf8Mark)) {
         const QByteArray utf8 = stored.mid(3);
         if (Text::isValidUtf8(utf8))
             return utf8;

@@ -345,6 +345,13 @@ qsizetype Text::characterStart(QByteArrayView text, qsizetype at) {
     return start < text.size() && isContinuation(text[start]) ? at : start;
 }
 
+qsizetype Text::characterEnd(QByteArrayView text, qsizetype at) {
+    qsizetype end = std::min(at + 1, text.size());
+    while (end < text.size() && isContinuation(text[end]))
+        ++end;
+    return end;
+}
+
 qsizetype Text::cutAt(QByteArrayView text, qsizetype bytes) {
     if (bytes >= text.size())
         return text.size();

@@ -59,6 +59,8 @@ public:
 
     // Where a character starts: `at` moved back over continuation bytes.
     static qsizetype characterStart(QByteArrayView text, qsizetype at);
+    // Where the character starting at `at` ends: past its continuation bytes.
+    static qsizetype characterEnd(QByteArrayView text, qsizetype at);
     // The longest head of `text` of at most `bytes` bytes that ends between characters.
     static qsizetype cutAt(QByteArrayView text, qsizetype bytes);
     // Byte offsets of `text` and positions in its QString (UTF-16 units).

@@ -93,54 +93,6 @@ QByteArray applyTable(const QByteArray& text, const Table& table) {
     return out;
 }
 
-// Strict UTF-8: stray continuation bytes, overlong forms, surrogates, values
-// past U+10FFFF and a sequence cut off by the end of the text all fail.
-bool decodeUtf8(const QByteArray& text, QByteArray& out) {
-    out.clear();
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0;
-        int length = 0;
-        if (lead < 0x80) {
-            cp = lead;
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            cp = lead & 0x1F;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F;
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            cp = lead & 0x07;
-            length = 4;
-        } else {
-            return false;
-        }
-        if (length > n - i)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
-            return false;
-        if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-            return false;
-        bool ok = false;
-        const char b = Cp1251::fromUnicode(cp, &ok);
-        if (ok)
-            out.append(b);
-        else
-            out.append(Cp1251::lookAlike(cp));
-        i += length;
-    }
-    return true;
-}
-
 // `convert` applied to each word and comma-separated name before `trailing`
 // (the " :" of the text, or -1) and to the text after it as a whole.
 template <typename Convert>
@@ -167,14 +119,11 @@ QByteArray eachPart(const QByteArray& line, qsizetype trailing, Convert convert)
 QByteArray ConvertCharset(const QByteArray& text, int number) {
     if (number >= Cp866ToCp1251 && number <= Cp1251ToIso8859_5)
         return applyTable(text, tables()[number - 1]);
-    if (number == Utf8ToCp1251) {
-        QByteArray decoded;
-        if (!decodeUtf8(text, decoded) || decoded.isEmpty())
-            return text;
-        return decoded;
-    }
+    // Text that is not strict UTF-8 is returned as received.
+    if (number == Utf8ToCp1251)
+        return Text::isValidUtf8(text) ? Cp1251::fromUtf8(text) : text;
     if (number == Cp1251ToUtf8)
-        return Cp1251::toUnicode(text).toUtf8();
+        return Cp1251::toUtf8(text);
     return text;
 }
 
