@@ -37,6 +37,8 @@ void NickListView::rebuild() {
         texts.append(Text::toUnicode(entry.text));
     }
     addItems(texts);
+    for (int row = 0; row < m_model->count(); ++row)
+        showAway(item(row), m_model->at(row).away);
     if (!selected.isEmpty()) {
         // The same text first; a member whose prefix or case changed is still
         // the member that was selected.
@@ -51,11 +53,23 @@ void NickListView::rebuild() {
     setUpdatesEnabled(true);
 }
 
+void NickListView::showAway(QListWidgetItem* item, bool away) {
+    if (!item)
+        return;
+    // The palette's own grey for what cannot be used right now, so dark and
+    // light schemes both read.
+    if (away)
+        item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    else
+        item->setData(Qt::ForegroundRole, QVariant());
+}
+
 void NickListView::insertRow(int row) {
     const int scroll = verticalScrollBar()->value();
     const QByteArray& text = m_model->at(row).text;
     m_shown.insert(row, text);
     insertItem(row, Text::toUnicode(text));
+    showAway(item(row), m_model->at(row).away);
     verticalScrollBar()->setValue(scroll);
 }
 
@@ -78,6 +92,7 @@ void NickListView::moveRow(int from, int to) {
     const QByteArray& text = m_model->at(to).text;
     item->setText(Text::toUnicode(text));
     m_shown.insert(to, text);
+    showAway(item, m_model->at(to).away);
     insertItem(to, item);
     if (wasSelected)
         setCurrentRow(to);

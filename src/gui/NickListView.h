@@ -23,6 +23,7 @@ private:
     void insertRow(int row);
     void removeRow(int row);
     void moveRow(int from, int to);
+    void showAway(QListWidgetItem* item, bool away);
 
     NickList* m_model;
     // The texts as shown. When the model announces a change it has already

@@ -36,6 +36,7 @@ HandlerHarness::HandlerHarness()
           [this](bool on) { listInProgress.append(on); },
           &channelList,
           [this](const QByteArray& line) { executed.append(line); },
+          &origin,
       }) {
     settings.servers = {"irc.example:6667"};
     settings.activeServer = 0;

@@ -8,6 +8,7 @@
 #include "irc/ServerSupport.h"
 #include "notify/SoundEventPending.h"
 #include "output/ChannelListModel.h"
+#include "output/LineOrigin.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginHost.h"
 
@@ -76,5 +77,6 @@ public:
     QList<bool> listInProgress;
     ChannelListModel channelList;
     QList<QByteArray> executed; // lines run as menu commands run them
+    LineOrigin origin;          // of the line being handled
     MessageHandler handler;
 };

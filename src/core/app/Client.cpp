@@ -10,11 +10,14 @@
 #include "input/OnConnectActions.h"
 #include "input/StartupQueue.h"
 #include "irc/AwayControl.h"
+#include "irc/CapNegotiation.h"
 #include "irc/ConnectionTimers.h"
 #include "irc/HostPort.h"
 #include "irc/IrcConnection.h"
+#include "irc/Ircv3Session.h"
 #include "irc/LineDispatch.h"
 #include "irc/MessageHandler.h"
+#include "irc/StsPolicies.h"
 #include "notify/SoundEvents.h"
 #include "notify/SoundPlayer.h"
 #include "output/ChannelListModel.h"
@@ -28,6 +31,7 @@
 #include "text/Text.h"
 #include "texttools/WireCharset.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -112,6 +116,41 @@ Client::Client(QObject* parent)
         this);
     connect(m_connection, &IrcConnection::attemptStarted, m_plugins, &PluginManager::connectionStarted);
     connect(m_connection, &IrcConnection::disconnected, m_plugins, &PluginManager::connectionClosed);
+    setUpCapabilities();
+}
+
+void Client::setUpCapabilities() {
+    m_caps = new CapNegotiation(
+        m_settings,
+        CapNegotiation::Calls{
+            [this](const QByteArray& line) { sendLine(line); },
+            [this](const QByteArray& text, bool failure) { printServerMessage("***" + text + "***", failure); },
+            [this] { return m_connection->isTls(); },
+            [this](quint16 port) { m_connection->reconnectSecurely(port); },
+            [this](qint64 duration) { keepStsPolicy(duration); },
+        },
+        this);
+    m_session = std::make_unique<Ircv3Session>(m_settings, *m_caps, *m_windows);
+    connect(m_caps, &CapNegotiation::enabledChanged, this, [this] { m_session->capabilitiesChanged(); });
+    connect(m_connection, &IrcConnection::attemptStarted, this, [this] {
+        m_caps->sessionOpened();
+        m_session->sessionOpened();
+    });
+    m_connection->setNegotiateCapabilities(true);
+    m_connection->setOutgoingTags(
+        [this](QByteArrayView wire) { return m_session->echoes().sent(wire, QDateTime::currentMSecsSinceEpoch()); });
+    m_connection->setSecurePortLookup([this](const QByteArray& host) {
+        return StsPolicies::parse(m_settings.stsPolicies).securePort(host, QDateTime::currentSecsSinceEpoch());
+    });
+}
+
+void Client::keepStsPolicy(qint64 durationSeconds) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    StsPolicies policies = StsPolicies::parse(m_settings.stsPolicies);
+    policies.dropExpired(now);
+    policies.update(m_connection->serverHost(), m_connection->serverPort(), durationSeconds, now);
+    // Kept with the settings, so the next start goes to TLS at once.
+    m_settings.stsPolicies = policies.toStored();
 }
 
 void Client::setPluginLoader(PluginLoader* loader) {
@@ -160,10 +199,14 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
             if (m_interpreter)
                 m_interpreter->executeLine(line);
         },
+        &m_lineOrigin,
     });
     m_dispatch = std::make_unique<LineDispatch>(
         m_settings, *m_handler,
         [this](const QByteArray& window, const QByteArray& line) { m_output->printLine(window, line); });
+    m_dispatch->setSession(m_session.get());
+    m_dispatch->setOrigin(&m_lineOrigin);
+    m_output->setLineOrigin(&m_lineOrigin);
     m_output->setSendLine([this](const QByteArray& line) { sendLine(line); });
     // The user's own message is shown as the server would have sent it back.
     m_output->setEchoFormatter([this](const QByteArray& line) {
@@ -332,6 +375,7 @@ void Client::startOnConnectActions() {
             m_interpreter->interpret(line, CommandInterpreter::Source::Automatic);
     };
     calls.setCurrentTarget = [this](const QByteArray& target) { m_windows->setCurrentTarget(target); };
+    calls.loggedIn = !m_caps->account().isEmpty();
     m_startup->cancel();
     for (StartupQueue::Item& item : OnConnectActions::build(m_settings, calls))
         m_startup->append(std::move(item));
@@ -357,8 +401,7 @@ void Client::sendEncoded(const QByteArray& line) {
 
 QByteArray Client::toWire(const QByteArray& line) const {
     const ServerSupport& support = m_connection->serverSupport();
-    return ConvertToWire(line,
-                         EffectiveWireEncoding(m_settings.encoding, support.isUtf8Only(), support.prefersUtf8()));
+    return ConvertToWire(line, EffectiveWireEncoding(m_settings.encoding, support.isUtf8Only(), support.prefersUtf8()));
 }
 
 void Client::sendLine(const QByteArray& line) {

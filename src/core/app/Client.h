@@ -9,6 +9,7 @@
 #include "input/InputHistory.h"
 #include "irc/EventState.h"
 #include "notify/SoundEventPending.h"
+#include "output/LineOrigin.h"
 #include "plugins/SharedLibraryLoader.h"
 
 #include <QObject>
@@ -18,6 +19,8 @@
 #include <memory>
 
 class AwayControl;
+class CapNegotiation;
+class Ircv3Session;
 class ChannelListModel;
 class ConnectionTimers;
 class DccController;
@@ -137,6 +140,9 @@ public:
     // A line as it came from the server, still in the wire character set.
     void dispatchServerLine(const QByteArray& wireLine);
 
+    // What the server and the program agreed on at the start of the session.
+    const CapNegotiation& capabilities() const { return *m_caps; }
+
     // A connection is established or being set up.
     bool isConnectionActive() const;
     bool needsExitConfirmation() const;
@@ -157,6 +163,8 @@ private:
     void leaveServer();
     void quitWith(const QByteArray& line);
     void startOnConnectActions();
+    void setUpCapabilities();
+    void keepStsPolicy(qint64 durationSeconds);
     QByteArray connectionStatus() const;
     void languageApplied();
 
@@ -182,6 +190,10 @@ private:
     std::function<bool()> m_shiftHeld;
     WindowRegistry* m_windows = nullptr;
     IrcConnection* m_connection = nullptr;
+    CapNegotiation* m_caps = nullptr;
+    std::unique_ptr<Ircv3Session> m_session;
+    // The server line being handled: its time and whether it is history.
+    LineOrigin m_lineOrigin;
     ChannelListModel* m_channelList = nullptr;
     StartupQueue* m_startup = nullptr;
     ConnectionTimers* m_timers = nullptr;

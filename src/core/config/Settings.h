@@ -37,6 +37,15 @@ struct Settings {
     // Certificate checking of TLS connections.
     bool sslVerify = true;
     QByteArray sslFingerprints; // "," separated SHA-256 fingerprints in hexadecimal
+    // SASL login during registration: PLAIN with these, EXTERNAL with the
+    // client certificate (a PEM file holding certificate and key, also
+    // presented on every TLS connection).
+    QByteArray saslUser;
+    QByteArray saslPass; // decoded
+    QByteArray sslClientCert;
+    // Servers that asked to be reached over TLS only: "host port expiry"
+    // entries (expiry in seconds since the epoch) separated by ",".
+    QByteArray stsPolicies;
     // Outgoing lines paced so the server never kills us for flooding.
     bool floodProtection = true;
     // Popups through the desktop's notification service when it runs.

@@ -302,6 +302,12 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
 
     s.sslVerify = flag("SSLVerify", s.sslVerify);
     s.sslFingerprints = text("SSLFingerprints", s.sslFingerprints);
+    s.saslUser = text("SaslUser", s.saslUser);
+    const QByteArray storedSaslPass = text("SaslPass", QByteArray());
+    if (!storedSaslPass.isEmpty())
+        s.saslPass = Cp1251::fromStored(PasswordCodec::decode(storedSaslPass));
+    s.sslClientCert = text("SslClientCert", s.sslClientCert);
+    s.stsPolicies = text("StsPolicies", s.stsPolicies);
     s.floodProtection = flag("FloodProtection", s.floodProtection);
     s.nativePopups = flag("NativePopups", s.nativePopups);
     return s;
@@ -415,6 +421,10 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     text("LastInterface", s.lastInterface);
     flag("SSLVerify", s.sslVerify);
     text("SSLFingerprints", s.sslFingerprints);
+    text("SaslUser", s.saslUser);
+    text("SaslPass", PasswordCodec::encode(Cp1251::toStored(s.saslPass)));
+    text("SslClientCert", s.sslClientCert);
+    text("StsPolicies", s.stsPolicies);
     flag("FloodProtection", s.floodProtection);
     flag("NativePopups", s.nativePopups);
     text("DccPath", s.dccPath);

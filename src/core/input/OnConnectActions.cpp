@@ -7,8 +7,7 @@ QByteArray OnConnectActions::withoutDelays(const QByteArray& line, int* delays) 
     static const QByteArray marker = "%DELAY%";
     QByteArray out = line;
     int count = 0;
-    for (qsizetype at = Text::indexOfIgnoreCase(out, marker); at >= 0;
-         at = Text::indexOfIgnoreCase(out, marker, at)) {
+    for (qsizetype at = Text::indexOfIgnoreCase(out, marker); at >= 0; at = Text::indexOfIgnoreCase(out, marker, at)) {
         out.remove(at, marker.size());
         ++count;
     }
@@ -19,7 +18,7 @@ QByteArray OnConnectActions::withoutDelays(const QByteArray& line, int* delays) 
 
 QList<StartupQueue::Item> OnConnectActions::build(const Settings& s, const Calls& calls) {
     QList<StartupQueue::Item> items;
-    if (!s.pass.isEmpty() && s.nickServerPass) {
+    if (!s.pass.isEmpty() && s.nickServerPass && !calls.loggedIn) {
         const QByteArray identify = "NICKSERV IDENTIFY " + s.pass;
         items.append({[calls, identify] { calls.sendLine(identify); }, 0});
     }

@@ -17,6 +17,8 @@ public:
         std::function<void(const QByteArray&)> sendLine;   // unconverted, not shown
         std::function<void(const QByteArray&)> runCommand; // through the command interpreter
         std::function<void(const QByteArray&)> setCurrentTarget;
+        // SASL logged in already: NickServ is not asked again.
+        bool loggedIn = false;
     };
 
     static constexpr int kDelayStepMs = 500;

@@ -12,6 +12,7 @@ void EventState::resetConnection() {
     registered = false;
     firstNumericSeen = false;
     nickRetries = 0;
+    nickServByMessage = false;
     listInProgress = false;
     banByAddressPending = false;
     // Whatever the away command asked for, no answer comes on this connection.

@@ -46,12 +46,14 @@ struct EventState {
     // Ends with the connection too.
     bool awayNickPending = false;
 
-    // Registration: the first numeric from 001 to 099 completes it, and the
-    // on-connect actions run then, once per connection. Nick refusals before
-    // that get a bracketed nick, a few times.
+    // Registration: 001 completes it, and the on-connect actions run then,
+    // once per connection. Nick refusals before that get a bracketed nick, a
+    // few times, and then a line that asks the user for one.
     bool registered = false;
     bool firstNumericSeen = false;
     int nickRetries = 0;
+    // NICKSERV was refused (421) and the identification went as a message.
+    bool nickServByMessage = false;
     // A channel list is arriving (321 … 323), and the tab it goes to.
     bool listInProgress = false;
     QPointer<ConversationWindow> channelListWindow;

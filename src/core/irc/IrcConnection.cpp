@@ -7,11 +7,13 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSslCertificate>
+#include <QSslKey>
 #include <QSslSocket>
 #include <QStringList>
 #include <QTcpSocket>
@@ -124,6 +126,22 @@ void IrcConnection::startAttempt() {
         usable = splitHostPort(entry, nullptr, &m_serverPort);
     if (!usable)
         return abandonAttempt();
+    // A server that said it takes TLS only gets TLS, on the port it named.
+    std::optional<quint16> securePort;
+    if (m_upgradePort != 0)
+        securePort = m_upgradePort;
+    else if (m_securePortLookup)
+        securePort = m_securePortLookup(m_serverHost);
+    m_upgradePort = 0;
+    m_underPolicy = securePort.has_value();
+    if (securePort) {
+        m_useTls = true;
+        (m_socksNegotiating ? m_serverPort : m_targetPort) = *securePort;
+        printMessage("Connecting over TLS to port " + QByteArray::number(*securePort) + ", as the server asked (STS)",
+                     MessageKind::Success);
+        if (generation != m_generation)
+            return;
+    }
     // Asked for TLS, never fall back to plain text.
     if (m_useTls && !QSslSocket::supportsSsl()) {
         printMessage("TLS is not available", MessageKind::Failure);
@@ -177,6 +195,8 @@ void IrcConnection::openSocket() {
         m_socket = m_sslSocket;
         QSslConfiguration configuration = m_sslConfiguration;
         configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!addClientCertificate(configuration))
+            return;
         m_sslSocket->setSslConfiguration(configuration);
         // Through a proxy the socket's host is the proxy; the certificate
         // must name the IRC server.
@@ -200,6 +220,52 @@ void IrcConnection::openSocket() {
         m_sslSocket->connectToHostEncrypted(host, m_targetPort);
     else
         m_socket->connectToHost(host, m_targetPort);
+}
+
+bool IrcConnection::addClientCertificate(QSslConfiguration& configuration) {
+    if (m_settings.sslClientCert.isEmpty())
+        return true;
+    const QString path = Text::toUnicode(m_settings.sslClientCert);
+    QFile file(path);
+    QByteArray pem;
+    if (file.open(QIODevice::ReadOnly))
+        pem = file.read(1 << 20);
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
+    QSslKey key;
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
+        key = QSslKey(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);
+        if (!key.isNull())
+            break;
+    }
+    if (certificates.isEmpty() || key.isNull()) {
+        // The connection still goes; only a login by certificate cannot.
+        const quint64 generation = m_generation;
+        printMessage("The client certificate " + m_settings.sslClientCert +
+                         (pem.isEmpty() ? QByteArray(" cannot be read")
+                                        : QByteArray(" holds no certificate and unencrypted key in PEM form")),
+                     MessageKind::Failure);
+        return generation == m_generation && m_socket;
+    }
+    configuration.setLocalCertificate(certificates.first());
+    configuration.setPrivateKey(key);
+    return true;
+}
+
+void IrcConnection::reconnectSecurely(quint16 port) {
+    const quint64 generation = m_generation;
+    // Called from inside the line handler: the session ends after it returns.
+    QTimer::singleShot(0, this, [this, generation, port] {
+        if (generation != m_generation)
+            return;
+        // Not a failure: no countdown, a new attempt at once.
+        m_quitRequested = true;
+        closeConnection();
+        m_quitRequested = false;
+        if (m_socket || m_connecting)
+            return;
+        m_upgradePort = port;
+        startAttempt();
+    });
 }
 
 void IrcConnection::socketStateChanged(QAbstractSocket::SocketState state) {
@@ -296,6 +362,10 @@ void IrcConnection::openSession() {
     if (generation != m_generation)
         return;
 
+    // A server without capabilities answers 421 (or nothing) and registers
+    // as before; one with them waits for "CAP END".
+    if (m_negotiateCapabilities && !SendLine("CAP LS 302"))
+        return;
     if (!m_settings.pass.isEmpty() && !m_settings.nickServerPass && !SendLine("PASS " + m_settings.pass))
         return;
     if (!SendLine("NICK " + m_settings.nickname))
@@ -376,7 +446,8 @@ void IrcConnection::readerFinished() {
 void IrcConnection::sslErrors(const QList<QSslError>& errors) {
     if (!m_sslSocket)
         return;
-    if (!m_settings.sslVerify) {
+    // A server that asked for TLS only (STS) is checked whatever the setting.
+    if (!m_settings.sslVerify && !m_underPolicy) {
         m_sslSocket->ignoreSslErrors();
         return;
     }
@@ -429,7 +500,9 @@ bool IrcConnection::SendLine(const QByteArray& line) {
         return false;
     // The server's keep-alive question and our goodbye must never wait
     // behind a queue of chat.
-    const bool urgent = line.startsWith("PONG") || line.startsWith("QUIT");
+    // Registration (capabilities, the login) is not held up by the pacing either.
+    const bool urgent = line.startsWith("PONG") || line.startsWith("QUIT") || line.startsWith("CAP ") ||
+                        line.startsWith("AUTHENTICATE ");
     if (!m_settings.floodProtection || urgent)
         return writeNow(line);
     if (m_queue.empty() && m_floodGate.tryTake(floodNow()))
@@ -464,7 +537,13 @@ void IrcConnection::drainQueue() {
 }
 
 bool IrcConnection::writeNow(const QByteArray& line) {
-    const QByteArray bytes = wireLine(m_encode ? m_encode(line) : line);
+    QByteArray bytes = wireLine(m_encode ? m_encode(line) : line);
+    if (m_outgoingTags) {
+        // Tags have a budget of their own; the line keeps its 510 bytes.
+        const QByteArray tags = m_outgoingTags(QByteArrayView(bytes).chopped(2));
+        if (!tags.isEmpty())
+            bytes.prepend(tags);
+    }
     const qint64 unsent = m_socket->bytesToWrite() + (m_sslSocket ? m_sslSocket->encryptedBytesToWrite() : 0);
     if (m_socket->state() != QAbstractSocket::ConnectedState || unsent + bytes.size() > kMostUnsent ||
         m_socket->write(bytes) != bytes.size()) {

@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QEventLoop;
 class QTcpSocket;
@@ -99,6 +100,24 @@ public:
     // written passes it, whoever sent it. None: lines go as they are.
     void setWireEncoder(std::function<QByteArray(const QByteArray&)> encode) { m_encode = std::move(encode); }
 
+    // Tags to put in front of a line about to be written (its wire form
+    // without CR LF is given); none: lines go without tags.
+    void setOutgoingTags(std::function<QByteArray(QByteArrayView)> tags) { m_outgoingTags = std::move(tags); }
+    // Every session starts with "CAP LS 302" ahead of NICK and USER.
+    void setNegotiateCapabilities(bool on) { m_negotiateCapabilities = on; }
+    // The TLS port a remembered policy (STS) names for a host; such an
+    // attempt always goes over TLS, with the certificate checked.
+    void setSecurePortLookup(std::function<std::optional<quint16>(const QByteArray&)> lookup) {
+        m_securePortLookup = std::move(lookup);
+    }
+    // The server asked to be reached over TLS only: ends this session at the
+    // next turn of the event loop and starts a TLS one on `port`.
+    void reconnectSecurely(quint16 port);
+    // The session runs over TLS, and the port it reached the server on.
+    bool isTls() const { return m_useTls && m_sessionOpen; }
+    quint16 serverPort() const { return m_socksNegotiating || m_settings.enableSocks ? m_serverPort : m_targetPort; }
+    const QByteArray& serverHost() const { return m_serverHost; }
+
     void setLineHandler(LineReader::LineHandler handler) { m_reader.setLineHandler(std::move(handler)); }
     void setTexts(const Texts& texts) { m_texts = texts; }
     // The two ends of the connection; null while there is none.
@@ -158,6 +177,9 @@ private:
     void startAttempt();
     void abandonAttempt();
     void openSocket();
+    // Puts the client certificate of `SslClientCert` into `configuration`;
+    // false when the attempt ended meanwhile.
+    bool addClientCertificate(QSslConfiguration& configuration);
     void openSession();
     void socketStateChanged(QAbstractSocket::SocketState state);
     void socketConnected();
@@ -203,6 +225,12 @@ private:
     quint16 m_serverPort = 0;
     IPv4Address m_serverAddress{0, 0, 0, 0};
     bool m_useTls = false;
+    // The attempt goes over TLS because the server said so (STS).
+    bool m_underPolicy = false;
+    quint16 m_upgradePort = 0;
+    bool m_negotiateCapabilities = false;
+    std::function<std::optional<quint16>(const QByteArray&)> m_securePortLookup;
+    std::function<QByteArray(QByteArrayView)> m_outgoingTags;
 
     bool m_connected = false;
     bool m_connecting = false;

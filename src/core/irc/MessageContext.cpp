@@ -1,5 +1,7 @@
 #include "irc/MessageContext.h"
 
+#include "output/LineOrigin.h"
+
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "irc/IgnoreList.h"
@@ -21,7 +23,8 @@ QByteArray untilLineBreak(const QByteArray& line) {
 } // namespace
 
 MessageContext::MessageContext(MessageServices& services, MessageResult& result, bool echo)
-    : m_services(services), m_result(result), m_echo(echo) {}
+    : m_services(services), m_result(result), m_echo(echo),
+      m_quiet(echo || (services.origin && services.origin->replayed)) {}
 
 QByteArray MessageContext::serverHost() const {
     return m_services.settings.serverHost();
@@ -56,13 +59,13 @@ int MessageContext::textEntryCount() const {
 }
 
 void MessageContext::sendLine(const QByteArray& line) {
-    if (m_echo || !m_services.sendLine)
+    if (m_quiet || !m_services.sendLine)
         return;
     m_services.sendLine(untilLineBreak(line));
 }
 
 bool MessageContext::sendAutomaticReply(const QByteArray& line) {
-    if (m_echo)
+    if (m_quiet)
         return false;
     if (!m_services.sendAutomaticReply) {
         sendLine(line);
@@ -72,13 +75,13 @@ bool MessageContext::sendAutomaticReply(const QByteArray& line) {
 }
 
 void MessageContext::requestSound(SoundEvent event) {
-    if (!m_echo)
+    if (!m_quiet)
         m_services.sounds.request(event);
 }
 
 void MessageContext::playSoundNow(SoundEvent event) {
     const Settings& settings = m_services.settings;
-    if (m_echo || !settings.enableSound || settings.sounds.at(std::size_t(event)).isEmpty())
+    if (m_quiet || !settings.enableSound || settings.sounds.at(std::size_t(event)).isEmpty())
         return;
     if (m_services.playSoundNow)
         m_services.playSoundNow(event);
@@ -88,7 +91,7 @@ void MessageContext::handToPlugins(const QByteArray& message, const QByteArray& 
                                    const QByteArray& command, const QByteArray& ownNick, const QByteArray& senderNick) {
     // A plug-in that answers the user's own message would hear its answer
     // echoed, and answer again.
-    if (m_echo || !m_services.plugins.isListening())
+    if (m_quiet || !m_services.plugins.isListening())
         return;
     PluginEvent event;
     // Cut to the buffer by the call itself, once in the plug-in's character set.

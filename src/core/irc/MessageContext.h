@@ -18,6 +18,7 @@ class LanguageTexts;
 class DccHost;
 class NickList;
 class ChannelListModel;
+struct LineOrigin;
 
 // Everything the message handler works with besides the line itself.
 struct MessageServices {
@@ -52,6 +53,8 @@ struct MessageServices {
     ChannelListModel* channelList = nullptr;
     // A command line as the menu commands run it (the address ban).
     std::function<void(const QByteArray&)> executeLine;
+    // The time and replay state of the line being handled; may be null.
+    const LineOrigin* origin = nullptr;
 };
 
 // What one case of the message handler may read or change while it handles
@@ -59,7 +62,9 @@ struct MessageServices {
 // sound requests, plug-ins).
 //
 // For the echo of the user's own message nothing goes out: no reply, no
-// sound, no plug-in call. The line is only formatted.
+// sound, no plug-in call. The line is only formatted. History played back
+// (a bouncer's buffer, a chat history batch) is as quiet: shown, never
+// answered, never an alert.
 class MessageContext {
 public:
     MessageContext(MessageServices& services, MessageResult& result, bool echo);
@@ -74,6 +79,8 @@ public:
     DccHost& dcc() { return *m_services.dcc; }
     SoundEventPending& sounds() { return m_services.sounds; }
     bool isEcho() const { return m_echo; }
+    // The echo, or history played back: nothing goes out and nothing rings.
+    bool isQuiet() const { return m_quiet; }
     QByteArray serverHost() const;
     const QByteArray& ownNick() const;
     bool isOwnNick(const QByteArray& nick) const;
@@ -118,6 +125,7 @@ private:
     MessageServices& m_services;
     MessageResult& m_result;
     bool m_echo;
+    bool m_quiet;
 };
 
 // Small text helpers the cases share.

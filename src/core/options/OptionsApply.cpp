@@ -167,6 +167,9 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
     s.separateLogs = v.separateLogs;
     s.sslVerify = v.sslVerify;
     s.sslFingerprints = v.sslFingerprints;
+    s.saslUser = Text::trimmed(v.saslUser);
+    s.saslPass = v.saslPass;
+    s.sslClientCert = Text::trimmed(v.sslClientCert);
     s.floodProtection = v.floodProtection;
     s.nativePopups = v.nativePopups;
 

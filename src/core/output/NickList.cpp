@@ -168,6 +168,16 @@ bool NickList::setMemberStatus(const QByteArray& nick, int rank, bool on) {
     return true;
 }
 
+bool NickList::setMemberAway(const QByteArray& nick, bool away) {
+    const qsizetype index = indexOfMember(nick);
+    if (index < 0 || m_entries.at(index).away == away)
+        return false;
+    m_entries[index].away = away;
+    // Same text, same place: the row is only drawn anew.
+    announceMove(index, index);
+    return true;
+}
+
 void NickList::setFlags(qsizetype index, NickFlags flags) {
     NickEntry entry = m_entries.at(index);
     const QByteArray text = prefixFor(flags) + withoutPrefix(entry.text);

@@ -27,6 +27,7 @@ struct NickFlags {
 struct NickEntry {
     QByteArray text; // the character of the highest status (if any) followed by the nick
     NickFlags flags;
+    bool away = false; // shown greyed
 };
 
 // The members of one channel, kept in ascending case-insensitive order of
@@ -72,6 +73,9 @@ public:
     bool renameMember(const QByteArray& oldNick, const QByteArray& newNick);
     // Sets or clears one status (by rank) of the first entry of the member.
     bool setMemberStatus(const QByteArray& nick, int rank, bool on);
+    // Marks the first entry of the member away or back; false when there is
+    // none or nothing changed.
+    bool setMemberAway(const QByteArray& nick, bool away);
     // Replaces an entry's flags; its status character and place follow.
     void setFlags(qsizetype index, NickFlags flags);
     // Rewrites every status character from the flags and sorts again.

@@ -7,6 +7,7 @@
 #include "output/FormatParser.h"
 #include "output/FormatRenderer.h"
 #include "output/FrameState.h"
+#include "output/LineOrigin.h"
 #include "output/LocalClock.h"
 #include "output/LogRegistry.h"
 #include "output/PopupDecision.h"
@@ -71,6 +72,16 @@ QDateTime OutputPipeline::now() const {
     return m_clock ? m_clock() : LocalClock::now();
 }
 
+QDateTime OutputPipeline::lineTime() const {
+    if (m_origin && m_origin->hasTime())
+        return QDateTime::fromMSecsSinceEpoch(m_origin->timeMs);
+    return now();
+}
+
+bool OutputPipeline::isReplayed() const {
+    return m_origin && m_origin->replayed;
+}
+
 bool OutputPipeline::inputLineEmpty() const {
     return !m_frame || m_frame->isInputLineEmpty();
 }
@@ -87,11 +98,14 @@ QByteArray OutputPipeline::timestamp() const {
     // A stamp without milliseconds stays the same for a whole second, and a
     // busy channel prints many lines in one; the system clock answers the
     // "same second?" question without making a date.
-    const qint64 second = m_clock ? m_clock().toSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch() / 1000;
+    const bool serverTime = m_origin && m_origin->hasTime();
+    const qint64 second = serverTime ? m_origin->timeMs / 1000
+                          : m_clock  ? m_clock().toSecsSinceEpoch()
+                                     : QDateTime::currentMSecsSinceEpoch() / 1000;
     const QByteArray& mask = m_settings.timeMask;
     if (second == m_stampSecond && mask == m_stampMask && !m_stamp.isEmpty())
         return m_stamp;
-    const QDateTime when = now();
+    const QDateTime when = lineTime();
     const QByteArray stamp = Timestamp::prefix(mask, when);
     if (mask.contains('z') || mask.contains('Z')) {
         m_stamp.clear();
@@ -123,7 +137,8 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
             if (channel || m_settings.autoPrivate) {
                 m_windows.createWindow(name);
                 target = viewIndex = m_windows.count() - 1;
-                if (!channel && m_settings.autoFocusPrivate) {
+                // History played back is read when the user gets to it.
+                if (!channel && m_settings.autoFocusPrivate && !isReplayed()) {
                     if (inputLineEmpty()) {
                         m_windows.setActiveIndex(target);
                         m_windows.setCurrentTarget(m_windows.caption(target));
@@ -143,7 +158,7 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
         return;
     m_targetIndex = target;
 
-    if (m_settings.trayBlinking && !channel && target > 0 && m_tray && minimizedToTray())
+    if (m_settings.trayBlinking && !channel && target > 0 && m_tray && minimizedToTray() && !isReplayed())
         m_tray->startTrayBlinking();
     m_windows.markActivity(target);
 
@@ -232,14 +247,14 @@ void OutputPipeline::printLine(const QByteArray& name, const QByteArray& lineIn)
                 writeLog(name, logText);
             } else {
                 const QByteArray caption = m_windows.caption(target);
-                writeLog(LogRegistry::dailyBaseName(now().date()), WindowRegistry::isChannelName(caption)
-                                                                       ? withWindowPrefix(logText, stampLength, caption)
-                                                                       : logText);
+                writeLog(LogRegistry::dailyBaseName(lineTime().date()),
+                         WindowRegistry::isChannelName(caption) ? withWindowPrefix(logText, stampLength, caption)
+                                                                : logText);
             }
         }
     }
 
-    if (m_popups) {
+    if (m_popups && !isReplayed()) {
         PopupSituation situation;
         situation.targetIndex = target;
         situation.windowIsCurrent = Text::equalsIgnoreCase(m_windows.caption(target), m_windows.currentTarget());

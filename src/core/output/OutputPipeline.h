@@ -13,6 +13,7 @@ class PopupNotifier;
 class TrayBlinker;
 class FrameState;
 class SmileyPath;
+struct LineOrigin;
 
 // What a printed line is, for the popup: a private message (the sender is
 // the window), a channel message, or any other line.
@@ -41,6 +42,10 @@ public:
     void setFrameState(FrameState* frame) { m_frame = frame; }
     FrameState* frameState() const { return m_frame; }
     void setSmileyPath(SmileyPath* smileys) { m_smileys = smileys; }
+    // The server line being printed: its time stamps the line and names the
+    // day of the log; played-back history opens windows without taking the
+    // focus and raises no popup and no tray blinking.
+    void setLineOrigin(const LineOrigin* origin) { m_origin = origin; }
     // The unconverted line writer of the connection (it adds CR LF).
     void setSendLine(SendFunction send) { m_send = std::move(send); }
     // The wire character-set conversion chosen by `Encoding`.
@@ -70,11 +75,15 @@ public:
     // The "Autoscroll" menu command.
     void setAutoScroll(bool on);
 
-    // The current time in `TimeMask` and a blank.
+    // The time of the line being printed (its server time, else now) in
+    // `TimeMask` and a blank.
     QByteArray timestamp() const;
 
 private:
     QDateTime now() const;
+    // The server's time for the line being printed, else now.
+    QDateTime lineTime() const;
+    bool isReplayed() const;
     bool inputLineEmpty() const;
     bool minimizedToTray() const;
     bool foreground() const;
@@ -89,6 +98,7 @@ private:
     TrayBlinker* m_tray = nullptr;
     FrameState* m_frame = nullptr;
     SmileyPath* m_smileys = nullptr;
+    const LineOrigin* m_origin = nullptr;
     SendFunction m_send;
     EchoFormatter m_formatEcho;
 

@@ -7,11 +7,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ConnectPage::ConnectPage(OptionsModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
@@ -111,9 +113,45 @@ ConnectPage::ConnectPage(OptionsModel& model, QWidget* parent) : QWidget(parent)
     layout->addWidget(personal, 0, 0);
     layout->addWidget(servers, 0, 1, 2, 1);
     layout->addWidget(proxy, 1, 0);
+    layout->addWidget(loginGroup(v), 2, 0);
     layout->addLayout(switches, 2, 1);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
+}
+
+QGroupBox* ConnectPage::loginGroup(Settings& v) {
+    QGroupBox* login = OptionsWidgets::group(this, "SaslGroup", "Login (SASL)");
+    login->setToolTip(QStringLiteral("Logs in to your account while connecting, on servers that offer it"));
+    auto* loginLayout = new QGridLayout(login);
+    auto* account = new QLabel(QStringLiteral("Account"), login);
+    account->setObjectName(QStringLiteral("SaslUserLabel"));
+    auto* password = new QLabel(QStringLiteral("Password"), login);
+    password->setObjectName(QStringLiteral("SaslPassLabel"));
+    auto* certificate = new QLabel(QStringLiteral("Client certificate"), login);
+    certificate->setObjectName(QStringLiteral("SslClientCertLabel"));
+    QLineEdit* certificateEdit = OptionsWidgets::edit(login, "SslClientCertEdit", &v.sslClientCert, 0);
+    certificateEdit->setToolTip(QStringLiteral("A PEM file with the certificate and its unencrypted key; presented "
+                                               "on TLS connections and used to log in (SASL EXTERNAL)"));
+    auto* browse = new QPushButton(QStringLiteral("..."), login);
+    browse->setObjectName(QStringLiteral("SslClientCertBrowse"));
+    browse->setMaximumWidth(32);
+    connect(browse, &QPushButton::clicked, this, [this, certificateEdit] {
+        // Not modal: the program goes on handling the server meanwhile.
+        auto* dialog = new QFileDialog(this, QStringLiteral("Client certificate"), certificateEdit->text(),
+                                       QStringLiteral("PEM files (*.pem *.crt);;All files (*)"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        connect(dialog, &QFileDialog::fileSelected, certificateEdit, &QLineEdit::setText);
+        dialog->open();
+    });
+    loginLayout->addWidget(account, 0, 0);
+    loginLayout->addWidget(OptionsWidgets::edit(login, "SaslUserEdit", &v.saslUser, 100), 0, 1, 1, 2);
+    loginLayout->addWidget(password, 1, 0);
+    loginLayout->addWidget(OptionsWidgets::edit(login, "SaslPassEdit", &v.saslPass, 100, true), 1, 1, 1, 2);
+    loginLayout->addWidget(certificate, 2, 0);
+    loginLayout->addWidget(certificateEdit, 2, 1);
+    loginLayout->addWidget(browse, 2, 2);
+    return login;
 }
 
 void ConnectPage::refreshIdentity() {

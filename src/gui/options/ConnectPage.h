@@ -5,6 +5,8 @@
 class OptionsModel;
 class QCheckBox;
 class QLineEdit;
+class QGroupBox;
+struct Settings;
 
 // The "Connect" page: identity, servers, keep-alive and the SOCKS5 proxy.
 class ConnectPage : public QWidget {
@@ -16,6 +18,8 @@ public:
     void refreshIdentity();
 
 private:
+    QGroupBox* loginGroup(Settings& values);
+
     OptionsModel& m_model;
     QLineEdit* m_nickname;
     QLineEdit* m_email;

@@ -210,6 +210,10 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndSavesEveryWrittenKey) {
         {"Main", "LastInterface", ""},
         {"Main", "SSLVerify", "1"},
         {"Main", "SSLFingerprints", ""},
+        {"Main", "SaslUser", ""},
+        {"Main", "SaslPass", ""},
+        {"Main", "SslClientCert", ""},
+        {"Main", "StsPolicies", ""},
         {"Main", "FloodProtection", "1"},
         {"Main", "NativePopups", "0"},
         {"Main", "DccPath", "Downloads\\"},
@@ -605,11 +609,16 @@ TEST_F(SettingsFile, PasswordsAreStoredEncoded) {
     EXPECT_TRUE(s.pass.isEmpty());
     s.pass = "pаss:word"; // a Cyrillic "а": Windows-1251 byte E0 in the file
     s.socksPass = "a";
+    s.saslUser = "alice";
+    s.saslPass = "sasl-secret";
     ASSERT_TRUE(SettingsStore::save(m_file, s));
     IniFile ini(m_file);
     ASSERT_TRUE(ini.load());
     EXPECT_EQ(ini.readString("Main", "Pass"), PasswordCodec::encode("p\xE0ss:word"));
     EXPECT_FALSE(fileText().contains("word"));
+    EXPECT_FALSE(fileText().contains("secret"));
+    EXPECT_EQ(ini.readString("Main", "SaslUser"), "alice");
+    EXPECT_EQ(load().saslPass, "sasl-secret");
     EXPECT_EQ(ini.readString("Main", "SocksPass").size(), 4);
     EXPECT_TRUE(ini.readString("Main", "SocksPass").endsWith("=="));
     const Settings again = load();

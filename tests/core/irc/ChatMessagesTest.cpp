@@ -86,6 +86,12 @@ TEST_F(ChatMessages, CtcpRequestsAndTheirAnswers) {
     EXPECT_EQ(sent[3], "NOTICE bob :\x01PING 123\x01") << "PING is answered however recent the last request";
     EXPECT_EQ(sent[4], "NOTICE bob :\x01PING \x01");
     EXPECT_TRUE(plugins.events.isEmpty()) << "requests are not chat";
+
+    // CLIENTINFO names what is answered, under the same five-second rule.
+    clock = clock.addSecs(5);
+    run(":bob!b@h PRIVMSG me :\001CLIENTINFO\x01");
+    ASSERT_EQ(sent.size(), 6);
+    EXPECT_EQ(sent[5], "NOTICE bob :\001CLIENTINFO ACTION CLIENTINFO DCC FINGER PING SOUND TIME VERSION\x01");
 }
 
 TEST_F(ChatMessages, RepeatedRequestsWithinFiveSecondsAreNotAnswered) {

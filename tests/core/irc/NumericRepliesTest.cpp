@@ -43,6 +43,45 @@ TEST_F(NumericReplies, RefusedNicksAreRetriedAFewTimes) {
     EXPECT_EQ(registrations, 0);
 }
 
+TEST_F(NumericReplies, OnlyTheWelcomeRegistersAndNickRefusalsBeforeItAreAnswered) {
+    // A server that asks us to wait (020) before it welcomes us.
+    run(":irc.example 020 * :Please wait while we process your connection.");
+    EXPECT_EQ(registrations, 0);
+    run(":irc.example 433 * me :Nickname is already in use");
+    EXPECT_EQ(sent, QList<QByteArray>{"NICK [me]"});
+    EXPECT_TRUE(state.nickRejectedAtLogin);
+    run(":irc.example 001 [me] :Welcome");
+    EXPECT_EQ(registrations, 1);
+}
+
+TEST_F(NumericReplies, TheUserIsToldWhenEveryNickWasRefused) {
+    Pairs last;
+    for (int i = 0; i < 5; ++i)
+        last = run(":irc.example 433 * x :Nickname is already in use");
+    EXPECT_EQ(sent.size(), 3);
+    EXPECT_FALSE(last.first().line.contains("/NICK")) << "said once";
+    sent.clear();
+    settings.nickname = "me";
+    state.resetConnection();
+    for (int i = 0; i < 3; ++i)
+        run(":irc.example 433 * x :in use");
+    EXPECT_TRUE(run(":irc.example 433 * x :in use").first().line.endsWith("choose another with /NICK"));
+}
+
+TEST_F(NumericReplies, NickServIsToldByMessageWhenTheServerLacksTheCommand) {
+    settings.pass = "s3cret";
+    settings.nickServerPass = true;
+    run(":irc.example 421 me NICKSERV :Unknown command");
+    run(":irc.example 421 me NICKSERV :Unknown command");
+    EXPECT_EQ(sent, QList<QByteArray>{"PRIVMSG NickServ :IDENTIFY s3cret"}) << "once";
+    sent.clear();
+    run(":irc.example 421 me FOO :Unknown command");
+    settings.nickServerPass = false;
+    state.resetConnection();
+    run(":irc.example 421 me NICKSERV :Unknown command");
+    EXPECT_TRUE(sent.isEmpty()) << "another command, or no NickServ password";
+}
+
 TEST_F(NumericReplies, TopicsGoToTheirChannel) {
     openChannel("#a");
     windows.createWindow("#b");

@@ -1,6 +1,7 @@
 #include "output/OutputPipeline.h"
 #include "config/Settings.h"
 #include "output/FrameState.h"
+#include "output/LineOrigin.h"
 #include "output/LogRegistry.h"
 #include "output/Palette.h"
 #include "output/PopupNotifier.h"
@@ -375,6 +376,41 @@ TEST_F(Output, DailyLogWithoutTimestampAndAfterMidnight) {
     pipeline.printLine("#chat", ":09:[#chat] <bob> later");
     EXPECT_EQ(readLog("05032024.log"), "[#chat] <bob> hi\r\n");
     EXPECT_EQ(readLog("06032024.log"), "[#chat] <bob> later\r\n");
+}
+
+TEST_F(Output, AServerLineIsStampedAndLoggedWithItsOwnTime) {
+    settings.saveLog = true;
+    settings.separateLogs = false;
+    settings.timestamp = true;
+    LineOrigin origin;
+    pipeline.setLineOrigin(&origin);
+    // Two days before the clock, as a bouncer plays it back.
+    origin.timeMs = QDateTime(QDate(2024, 3, 3), QTime(9, 30, 1)).toMSecsSinceEpoch();
+    pipeline.printLine("#chat", ":09:[#chat] <bob> from the buffer");
+    origin = LineOrigin();
+    pipeline.printLine("#chat", ":09:[#chat] <bob> live");
+    EXPECT_EQ(texts("#chat"), (QList<QByteArray>{"09:30:01 <bob> from the buffer", "14:07:09 <bob> live"}));
+    EXPECT_EQ(readLog("03032024.log"), "09:30:01 [#chat] <bob> from the buffer\r\n");
+    EXPECT_EQ(readLog("05032024.log"), "14:07:09 [#chat] <bob> live\r\n");
+}
+
+TEST_F(Output, HistoryPlayedBackAlertsNobody) {
+    settings.autoFocusPrivate = true;
+    frame.inTray = true;
+    LineOrigin origin;
+    origin.replayed = true;
+    pipeline.setLineOrigin(&origin);
+    pipeline.printLine("bob", ":09:[me] <bob> while you were away");
+    EXPECT_EQ(texts("bob"), QList<QByteArray>{"<bob> while you were away"}) << "shown";
+    EXPECT_EQ(registry.activeIndex(), 0) << "its window opens without taking the focus";
+    EXPECT_EQ(registry.pendingPrivateTab(), 0) << "none";
+    EXPECT_TRUE(popups.shown.isEmpty());
+    EXPECT_EQ(tray.blinks, 0);
+
+    origin.replayed = false;
+    pipeline.printLine("bob", ":09:[me] <bob> live again");
+    EXPECT_EQ(popups.shown.size(), 1);
+    EXPECT_EQ(tray.blinks, 1);
 }
 
 TEST_F(Output, LogFailureKeepsShowingLines) {

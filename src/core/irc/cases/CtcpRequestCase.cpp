@@ -16,7 +16,7 @@ constexpr qint64 kRepeatSeconds = 5;
 // A CTCP request that follows a private message within one idle cycle turns
 // its sound into the request's.
 void soundSwap(MessageContext& context, SoundEvent instead) {
-    if (context.isEcho() || !context.sounds().isPending(SoundEvent::PrivateMessage))
+    if (context.isQuiet() || !context.sounds().isPending(SoundEvent::PrivateMessage))
         return;
     context.sounds().withdraw(SoundEvent::PrivateMessage);
     context.requestSound(instead);
@@ -33,7 +33,7 @@ QByteArray localTimeText(const QDateTime& now) {
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QLatin1Char('t'));
     return Text::fromUnicode(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                               locale.toString(now.time(), timeFormat.trimmed()));
+                             locale.toString(now.time(), timeFormat.trimmed()));
 }
 
 struct Request {
@@ -42,7 +42,10 @@ struct Request {
     qsizetype length; // characters removed: the marker and the blank after it
 };
 
-enum class Reply { Ping, Finger, Version, Time, None, Sound };
+enum class Reply { Ping, Finger, Version, Time, ClientInfo, Sound };
+
+// The requests answered above, and ACTION, DCC and SOUND, which are acted on.
+constexpr const char* kClientInfo = "CLIENTINFO ACTION CLIENTINFO DCC FINGER PING SOUND TIME VERSION";
 
 } // namespace
 
@@ -66,14 +69,15 @@ bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMes
         {"\x01PING", "PING", 6}, {"\001FINGER", "FINGER", 8},          {"\x01VERSION", "VERSION", 9},
         {"\x01TIME", "TIME", 6}, {"\001CLIENTINFO", "CLIENTINFO", 12}, {"\x01SOUND", "SOUND", 7},
     };
-    static const Reply replies[] = {Reply::Ping, Reply::Finger, Reply::Version, Reply::Time, Reply::None, Reply::Sound};
+    static const Reply replies[] = {Reply::Ping, Reply::Finger,     Reply::Version,
+                                    Reply::Time, Reply::ClientInfo, Reply::Sound};
     for (std::size_t i = 0; i < std::size(requests); ++i) {
         if (!message.startsWith(requests[i].marker))
             continue;
         result.displayLine = requestLine(context, message, requests[i].word);
         const Reply reply = replies[i];
         if (reply == Reply::Sound) {
-            if (!context.isEcho() && context.sounds().isPending(SoundEvent::PrivateMessage)) {
+            if (!context.isQuiet() && context.sounds().isPending(SoundEvent::PrivateMessage)) {
                 context.sounds().withdraw(SoundEvent::PrivateMessage);
                 context.requestSound(SoundEvent::CtcpSoundRequest);
             }
@@ -81,7 +85,7 @@ bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMes
         }
         soundSwap(context, SoundEvent::CtcpRequest);
         // Our own request, echoed, is only shown.
-        if (reply == Reply::None || context.isEcho())
+        if (context.isQuiet())
             return true;
 
         const bool rested = !state.lastCtcpTime.isValid() || state.lastCtcpTime.secsTo(now) >= kRepeatSeconds;
@@ -95,6 +99,8 @@ bool ctcpRequestCase(MessageContext& context, const IrcLine& line, const ChatMes
             answer = "VERSION Quorvel v4.05";
         } else if (rested && reply == Reply::Time) {
             answer = "TIME " + localTimeText(now);
+        } else if (rested && reply == Reply::ClientInfo) {
+            answer = kClientInfo;
         }
         // Nobody to answer: a request without a sender.
         if (!answer.isEmpty() && !message.nick.isEmpty())

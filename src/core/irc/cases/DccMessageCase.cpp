@@ -11,8 +11,9 @@ bool dccMessageCase(MessageContext& context, const ChatMessage& message) {
     if (!resume && !accept && !send)
         return false;
     context.result().displayLine.clear();
-    // Our own offer, echoed, is neither an offer to us nor shown.
-    if (context.isEcho())
+    // Our own offer, echoed, is neither an offer to us nor shown; an offer
+    // played back from history is long gone.
+    if (context.isQuiet())
         return true;
 
     DccHost& dcc = context.dcc();

@@ -12,7 +12,8 @@ void joinCase(MessageContext& context, const IrcLine& line) {
         return;
     MessageResult& result = context.result();
     const QByteArray nick = withoutColon(Text::trimmed(line.nick));
-    const QByteArray channel = withoutColon(Text::trimmed(line.rest));
+    // extended-join adds the account and the real name after the channel.
+    const QByteArray channel = withoutColon(firstWord(Text::trimmed(line.rest)));
     result.displayLine = context.colourTag(ColourClass::Join) + "* " + nick + addressPart(context, line) + ' ' +
                          context.text(1, "joins") + ' ' + channel;
     context.handToPlugins({}, channel, line.prefixText, "JOIN", context.ownNick(), nick);

@@ -42,7 +42,10 @@ void namesReplyCase(MessageContext& context, const QByteArray& text) {
     const QByteArray members = withoutColon(names);
     if (!members.isEmpty()) {
         QList<QByteArray> added;
-        for (const QByteArray& name : members.split(' ')) {
+        for (QByteArray name : members.split(' ')) {
+            // userhost-in-names: "@nick!user@host"; the list keeps nicks.
+            if (const qsizetype bang = name.indexOf('!'); bang > 0)
+                name.truncate(bang);
             shown += name + ' ';
             if (!name.isEmpty())
                 added.append(name);

@@ -25,14 +25,14 @@ QByteArray tagForNumber(const MessageContext& context, int number) {
     return {};
 }
 
-// The first numeric from 001 to 099 completes registration, whatever came
-// before it (a nick in use, say): the on-connect actions run then, once.
+// 001 completes registration, whatever came before it (a nick in use, a
+// server's "please wait" 020): the on-connect actions run then, once.
 void noteRegistration(MessageContext& context, int number) {
     EventState& state = context.state();
-    if (!state.firstNumericSeen && number == 433)
+    if (!state.registered && number == 433)
         state.nickRejectedAtLogin = true;
     state.firstNumericSeen = true;
-    if (!state.registered && number >= 1 && number <= 99) {
+    if (!state.registered && number == 1) {
         state.registered = true;
         if (context.services().registrationCompleted && !context.isEcho())
             context.services().registrationCompleted();
@@ -41,15 +41,32 @@ void noteRegistration(MessageContext& context, int number) {
 
 // A refused nick before registration: try "[nick]" a few times. After it
 // the server keeps the nick it knows, and so do we.
-void answerRefusedNick(MessageContext& context) {
+// True the one time the tries run out: the server waits for a nick it
+// takes, and only the user can give one.
+bool answerRefusedNick(MessageContext& context) {
     EventState& state = context.state();
-    if (state.registered || state.nickRetries >= kNickRetries)
-        return;
+    if (state.registered)
+        return false;
+    if (state.nickRetries >= kNickRetries)
+        return state.nickRetries++ == kNickRetries;
     ++state.nickRetries;
     const QByteArray bracketed = '[' + context.settings().nickname + ']';
     const QByteArray nick = bracketed.left(Text::cutAt(bracketed, kNickLength));
     context.sendLine("NICK " + nick);
     context.settings().nickname = nick;
+    return false;
+}
+
+// A server without the NICKSERV command (no alias for it) refuses the
+// identification; NickServ still reads a private message, once.
+void identifyByMessage(MessageContext& context, const QByteArray& text) {
+    EventState& state = context.state();
+    const Settings& settings = context.settings();
+    if (state.nickServByMessage || !settings.nickServerPass || settings.pass.isEmpty() ||
+        !Text::equalsIgnoreCase(CaseText::firstWord(text), QByteArrayView("NICKSERV")))
+        return;
+    state.nickServByMessage = true;
+    context.sendLine("PRIVMSG NickServ :IDENTIFY " + settings.pass);
 }
 
 // The WHOIS reply that completes a ban of a user's address.
@@ -102,6 +119,7 @@ void numericReplyCase(MessageContext& context, int number, const QByteArray& /*c
     const QByteArray& ownNick = context.settings().nickname;
     context.handToPlugins(text, {}, {}, QByteArray::number(number).rightJustified(3, '0'), ownNick, ownNick);
     MessageResult& result = context.result();
+    bool nickTriesEnded = false;
     switch (number) {
     case 5:
         context.support().read005(text);
@@ -136,13 +154,18 @@ void numericReplyCase(MessageContext& context, int number, const QByteArray& /*c
     case 433:
         // A refused nick is as final as a changed one for the away command.
         context.state().awayNickPending = false;
-        answerRefusedNick(context);
+        nickTriesEnded = answerRefusedNick(context);
         break;
     case 437:
-        answerRefusedNick(context);
+        nickTriesEnded = answerRefusedNick(context);
+        break;
+    case 421:
+        identifyByMessage(context, text);
         break;
     default:
         break;
     }
     result.displayLine = tagForNumber(context, number) + text;
+    if (nickTriesEnded)
+        result.displayLine += " - every nick tried was refused; choose another with /NICK";
 }
