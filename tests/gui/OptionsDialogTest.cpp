@@ -108,6 +108,10 @@ TEST_F(OptionsDialogTest, ChoicesMadeInTheDialogAreInTheFileAfterClosing) {
     ASSERT_NE(m_window->optionsDialog(), nullptr);
 
     retype("Edit1", QStringLiteral("Zoya"));
+    retype("SaslUserEdit", QStringLiteral(" zoya "));
+    retype("SaslPassEdit", QStringLiteral("zoyas-secret"));
+    retype("SslClientCertEdit", QStringLiteral("/home/zoya/zoya.pem"));
+    EXPECT_EQ(child<QLineEdit>("SaslPassEdit")->echoMode(), QLineEdit::Password);
     retype("Edit8", QStringLiteral("irc.new.example:6697"));
     click("BitBtn1");
     retype("Edit8", QStringLiteral("bad.example:0"));
@@ -126,12 +130,16 @@ TEST_F(OptionsDialogTest, ChoicesMadeInTheDialogAreInTheFileAfterClosing) {
     click("BitBtn10");
     EXPECT_TRUE(waitFor([this] { return m_window->optionsDialog() == nullptr; }));
     EXPECT_EQ(m_client.settings().nickname, "Zoya");
+    EXPECT_EQ(m_client.settings().saslUser, "zoya");
+    EXPECT_EQ(m_client.settings().saslPass, "zoyas-secret");
+    EXPECT_EQ(m_client.settings().sslClientCert, "/home/zoya/zoya.pem");
     EXPECT_EQ(m_client.settings().activeServerEntry(), "irc.new.example:6697");
 
     m_window->close();
     IniFile ini;
     ini.setText(m_dir->savedSettings());
     EXPECT_EQ(ini.readString("Main", "Nickname"), "Zoya");
+    EXPECT_FALSE(m_dir->savedSettings().contains("secret")) << "the login's password is stored encoded";
     EXPECT_EQ(ini.readString("Main", "AutoJoin"), "1");
     EXPECT_EQ(ini.readString("IRC-Servers", "ServerCount"), "2");
     EXPECT_EQ(ini.readString("IRC-Servers", "Server1"), "irc.new.example:6697");
