@@ -136,6 +136,11 @@ void Client::setUpCapabilities() {
         m_caps->sessionOpened();
         m_session->sessionOpened();
     });
+    // Whatever was agreed, and a login under way, ends with the connection.
+    connect(m_connection, &IrcConnection::disconnected, this, [this] {
+        m_caps->reset();
+        m_session->sessionOpened();
+    });
     m_connection->setNegotiateCapabilities(true);
     m_connection->setOutgoingTags(
         [this](QByteArrayView wire) { return m_session->echoes().sent(wire, QDateTime::currentMSecsSinceEpoch()); });

@@ -24,8 +24,13 @@ const QList<QByteArray>& CapNegotiation::understood() {
 }
 
 void CapNegotiation::sessionOpened() {
-    m_sasl.reset();
+    reset();
     m_negotiating = true;
+}
+
+void CapNegotiation::reset() {
+    m_sasl.reset();
+    m_negotiating = false;
     m_listing = false;
     m_pendingRequests = 0;
     m_offered.clear();

@@ -45,6 +45,8 @@ public:
 
     // A new session: everything from the last one is forgotten.
     void sessionOpened();
+    // The connection ended: nothing is agreed, no login runs.
+    void reset();
     // The parameters after the command word "CAP": target, subcommand, ...
     void handleCap(const QList<QByteArray>& params);
     void handleAuthenticate(const QByteArray& parameter) { m_sasl.handleAuthenticate(parameter); }
