@@ -11,12 +11,20 @@ packages=(
 )
 case "${1:-}" in
 # The process tests use pgrep/pkill; text measurement needs at least one font; the
-# notification tests run a private message bus.
---tests) packages+=(ngircd microsocks procps fonts-dejavu-core dbus-daemon) ;;
+# notification tests run a private message bus. The IRCv3 tests run InspIRCd with Anope
+# services, ZNC in front of ngircd, and irc2 (unpacked below: it cannot be installed beside
+# ngircd; it runs its configuration through m4 and is started in its own mount namespace).
+--tests) packages+=(ngircd microsocks procps fonts-dejavu-core dbus-daemon inspircd anope znc m4 util-linux) ;;
 --demo) packages+=(ngircd) ;;
 # libFuzzer comes with clang's runtime libraries; llvm-symbolizer names the frames.
 --fuzz) packages+=(clang llvm libclang-rt-dev) ;;
 esac
+
+# Daemons whose packages start and enable a system-wide copy on install; the tests run their
+# own copies on free ports and want no stray one on the standard IRC ports.
+daemons=(inspircd anope znc)
+# ircd-irc2 conflicts with ngircd as a package, so the tests run it from an unpacked copy.
+irc2_root=/var/cache/quorvel-tests/ircd-irc2
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,18 +32,53 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+need_irc2=""
+[ "${1:-}" = "--tests" ] && [ ! -x "$irc2_root/usr/sbin/ircd" ] && need_irc2=yes
+[ ${#missing[@]} -eq 0 ] && [ -z "$need_irc2" ] && exit 0
 
-echo "==> Installing missing packages: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "error: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    command -v sudo >/dev/null || { echo "error: need root or sudo to install: ${missing[*]} ${need_irc2:+ircd-irc2}" >&2; exit 1; }
     sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-if ! $sudo apt-get update -qq >/tmp/quorvel-apt.log 2>&1 ||
-   ! $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >>/tmp/quorvel-apt.log 2>&1; then
-    echo "error: apt-get failed; last lines of /tmp/quorvel-apt.log:" >&2
+apt_failed() {
+    echo "error: $1 failed; last lines of /tmp/quorvel-apt.log:" >&2
     tail -n 15 /tmp/quorvel-apt.log >&2
     exit 1
+}
+: >/tmp/quorvel-apt.log
+updated=""
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "==> Installing missing packages: ${missing[*]}"
+    $sudo apt-get update -qq >>/tmp/quorvel-apt.log 2>&1 || apt_failed "apt-get update"
+    updated=yes
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >>/tmp/quorvel-apt.log 2>&1 ||
+        apt_failed "apt-get install"
+    for d in "${daemons[@]}"; do
+        [[ " ${missing[*]} " == *" $d "* ]] || continue
+        if [ -d /run/systemd/system ]; then
+            $sudo systemctl disable --now "$d" >>/tmp/quorvel-apt.log 2>&1 || true
+        elif [ -x "/etc/init.d/$d" ]; then
+            $sudo invoke-rc.d "$d" stop >>/tmp/quorvel-apt.log 2>&1 || true
+            $sudo update-rc.d "$d" disable >>/tmp/quorvel-apt.log 2>&1 || true
+        fi
+    done
+fi
+if [ -n "$need_irc2" ]; then
+    echo "==> Unpacking ircd-irc2 into $irc2_root"
+    download=$(mktemp -d)
+    trap 'rm -rf "$download"' EXIT
+    if ! (cd "$download" && apt-get download ircd-irc2) >>/tmp/quorvel-apt.log 2>&1; then
+        # Package lists that were never fetched, or are too old to name the current version.
+        [ -z "$updated" ] && { $sudo apt-get update -qq >>/tmp/quorvel-apt.log 2>&1 || apt_failed "apt-get update"; }
+        (cd "$download" && apt-get download ircd-irc2) >>/tmp/quorvel-apt.log 2>&1 || apt_failed "apt-get download ircd-irc2"
+    fi
+    # Unpacked beside its final place and moved in one step, so a broken run leaves no half copy.
+    $sudo rm -rf "$irc2_root.new"
+    $sudo mkdir -p "$irc2_root.new"
+    $sudo dpkg-deb -x "$download"/ircd-irc2_*.deb "$irc2_root.new" >>/tmp/quorvel-apt.log 2>&1 ||
+        apt_failed "dpkg-deb -x ircd-irc2"
+    $sudo rm -rf "$irc2_root"
+    $sudo mv "$irc2_root.new" "$irc2_root"
 fi
