@@ -7,14 +7,14 @@
 #include <cstdio>
 
 int main() {
-    std::deque<OutputLine> lines;
-    for (int i = 0; i < 100000; ++i)
-        lines.push_back(OutputLine{"[12:34:56] <nick" + QByteArray::number(i % 1000) +
-                                       "> Привет, some text of the conversation " +
-                                       QByteArray::number(i),
-                                   {},
-                                   {}});
-    lines.back().text += " needle";
+    LineStore lines;
+    constexpr int kLines = 100000;
+    for (int i = 0; i < kLines; ++i)
+        lines.append(OutputLine{"[12:34:56] <nick" + QByteArray::number(i % 1000) +
+                                    "> Привет, some text of the conversation " + QByteArray::number(i) +
+                                    (i == kLines - 1 ? " needle" : ""),
+                                {},
+                                {}});
     for (const bool matchCase : {true, false}) {
         QElapsedTimer timer;
         timer.start();

@@ -17,14 +17,10 @@
 #include <QTextLayout>
 
 namespace {
-QString unicodeText(const OutputLine& line) {
-    return Text::toUnicode(line.text);
-}
-
-QList<QTextLayout::FormatRange> formatsOf(const OutputLine& line, const Utf16Positions& at) {
+QList<QTextLayout::FormatRange> formatsOf(const QList<OutputRun>& runs, const Utf16Positions& at) {
     QList<QTextLayout::FormatRange> formats;
-    formats.reserve(line.runs.size());
-    for (const OutputRun& run : line.runs) {
+    formats.reserve(runs.size());
+    for (const OutputRun& run : runs) {
         QTextLayout::FormatRange range;
         range.start = int(at.unitAt(run.start));
         range.length = int(at.unitAt(run.start + run.length)) - range.start;
@@ -85,7 +81,7 @@ qsizetype ConversationView::lineCount() const {
 }
 
 QString ConversationView::lineText(qsizetype line) const {
-    return line >= 0 && line < lineCount() ? unicodeText(m_window->lines()[size_t(line)]) : QString();
+    return line >= 0 && line < lineCount() ? Text::toUnicode(m_window->lines().text(line)) : QString();
 }
 
 QString ConversationView::toPlainText() const {
@@ -107,17 +103,21 @@ const ConversationView::Cached& ConversationView::layoutOf(qsizetype line) const
     auto found = m_layouts.find(line);
     if (found != m_layouts.end())
         return found->second;
-    const OutputLine& source = m_window->lines()[size_t(line)];
+    // The store keeps lines packed; a line is unpacked only here, when it
+    // comes on screen.
+    const LineStore& store = m_window->lines();
+    const QByteArrayView text = store.text(line);
     ++m_layoutsMade;
     Cached cached;
-    cached.layout = std::make_unique<QTextLayout>(unicodeText(source), font());
-    cached.positions = Utf16Positions(source.text);
+    cached.layout = std::make_unique<QTextLayout>(Text::toUnicode(text), font());
+    cached.positions = Utf16Positions(text);
     QTextOption option;
     option.setWrapMode(m_wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     cached.layout->setTextOption(option);
-    const bool pictures = m_smileys && !source.pictures.isEmpty();
-    const QList<OutputPicture> placed = pictures ? inUnits(source.pictures, cached.positions) : QList<OutputPicture>();
-    QList<QTextLayout::FormatRange> formats = formatsOf(source, cached.positions);
+    const bool pictures = m_smileys && store.hasPictures(line);
+    const QList<OutputPicture> placed =
+        pictures ? inUnits(store.pictures(line), cached.positions) : QList<OutputPicture>();
+    QList<QTextLayout::FormatRange> formats = formatsOf(store.runs(line), cached.positions);
     if (pictures)
         SmileyLayout::addRoom(cached.layout->text(), placed, *m_smileys, font(), formats);
     cached.layout->setFormats(formats);
@@ -385,10 +385,10 @@ QString ConversationView::selectedText() const {
     const auto [start, end] = orderedSelection();
     QStringList parts;
     for (qsizetype i = start.line; i <= end.line && i < lineCount(); ++i) {
-        const QByteArray& text = m_window->lines()[size_t(i)].text;
+        const QByteArrayView text = m_window->lines().text(i);
         const int from = i == start.line ? start.column : 0;
         const int to = i == end.line ? end.column : int(text.size());
-        parts.append(Text::toUnicode(QByteArrayView(text).sliced(from, std::max(0, to - from))));
+        parts.append(Text::toUnicode(text.sliced(from, std::max(0, to - from))));
     }
     return parts.join(QLatin1Char('\n'));
 }
@@ -434,13 +434,13 @@ void ConversationView::publishSelection() const {
 }
 
 int ConversationView::lineLength(qsizetype line) const {
-    return line >= 0 && line < lineCount() ? int(m_window->lines()[size_t(line)].text.size()) : 0;
+    return line >= 0 && line < lineCount() ? int(m_window->lines().text(line).size()) : 0;
 }
 
 void ConversationView::selectWordAt(Position at) {
     if (at.line < 0 || at.line >= lineCount())
         return;
-    const QByteArray& text = m_window->lines()[size_t(at.line)].text;
+    const QByteArrayView text = m_window->lines().text(at.line);
     int from = std::min(at.column, int(text.size()));
     int to = from;
     while (from > 0 && isWordCharacter(text.at(from - 1)))

@@ -21,7 +21,7 @@ void ViewLinks::hover(const QPoint& point, Qt::KeyboardModifiers modifiers) {
     // address broken over two visual lines is still one word here.
     if (!at.isValid() || !window)
         return;
-    const QByteArray word = TextLinks::wordAt(window->lines()[size_t(at.line)].text, at.column);
+    const QByteArray word = TextLinks::wordAt(window->lines().text(at.line).toByteArray(), at.column);
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool hand = !word.isEmpty() && (ctrl || TextLinks::isBracketed(word));
     m_viewport->setCursor(hand ? Qt::PointingHandCursor : Qt::IBeamCursor);

@@ -16,8 +16,8 @@ void ConversationWindow::appendLine(const OutputLine& line) {
         return;
     if (line.text.size() <= room) {
         m_textLength += line.text.size() + (m_textLength > 0 ? 1 : 0);
-        m_lines.push_back(line);
-        emit lineAppended(m_lines.back());
+        m_lines.append(line);
+        emit lineAppended(line);
         return;
     }
     OutputLine cut;
@@ -29,8 +29,8 @@ void ConversationWindow::appendLine(const OutputLine& line) {
         cut.runs.append(run);
     }
     m_textLength += cut.text.size() + (m_textLength > 0 ? 1 : 0);
-    m_lines.push_back(std::move(cut));
-    emit lineAppended(m_lines.back());
+    m_lines.append(cut);
+    emit lineAppended(cut);
 }
 
 void ConversationWindow::clear() {

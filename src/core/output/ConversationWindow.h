@@ -1,11 +1,11 @@
 #pragma once
 
+#include "output/LineStore.h"
 #include "output/NickList.h"
 #include "output/OutputLine.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <deque>
 
 enum class WindowKind { ServerWindow, ChannelWindow, PrivateWindow, ChannelListWindow };
 
@@ -44,7 +44,7 @@ public:
 
     // The lines shown, oldest first: the view draws from here, so a tab
     // nobody looks at costs only this.
-    const std::deque<OutputLine>& lines() const { return m_lines; }
+    const LineStore& lines() const { return m_lines; }
 
     // Appends `line` as a new paragraph, cut to what the view limit leaves.
     void appendLine(const OutputLine& line);
@@ -52,7 +52,7 @@ public:
     void requestScrollToEnd() { emit scrollToEndRequested(); }
 
 signals:
-    // `line` is the one now last in lines().
+    // `line` is what is now last in lines().
     void lineAppended(const OutputLine& line);
     void cleared();
     void scrollToEndRequested();
@@ -65,5 +65,5 @@ private:
     int m_activityCounter = 0;
     qsizetype m_textLength = 0;
     NickList* m_nickList = nullptr;
-    std::deque<OutputLine> m_lines;
+    LineStore m_lines;
 };

@@ -133,12 +133,14 @@ QByteArray targetName(const QByteArray& name) {
     return result;
 }
 
-std::optional<Match> find(const std::deque<OutputLine>& lines, qsizetype line, int column, const QByteArray& text,
-                          bool matchCase, bool wholeWord) {
+std::optional<Match> find(const LineStore& lines, qsizetype line, int column, const QByteArray& text, bool matchCase,
+                          bool wholeWord) {
     if (text.isEmpty())
         return std::nullopt;
-    for (qsizetype i = std::max<qsizetype>(0, line); i < qsizetype(lines.size()); ++i) {
-        const QByteArray& hay = lines[size_t(i)].text;
+    for (qsizetype i = std::max<qsizetype>(0, line); i < lines.size(); ++i) {
+        // Read in place: nothing is copied for a line that does not match.
+        const QByteArrayView stored = lines.text(i);
+        const QByteArray hay = QByteArray::fromRawData(stored.data(), stored.size());
         qsizetype from = i == line ? column : 0;
         qsizetype length = text.size();
         for (qsizetype at; (at = matchCase ? hay.indexOf(text, from) : Text::indexOfIgnoreCase(hay, text, from, &length)) >= 0;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "output/OutputLine.h"
+#include "output/LineStore.h"
 
 #include <QByteArray>
-#include <deque>
 #include <optional>
 
 class WindowRegistry;
@@ -42,7 +41,7 @@ struct Match {
     int length = 0;
 };
 // The first match of `text` at or after (line, column), forward only.
-std::optional<Match> find(const std::deque<OutputLine>& lines, qsizetype line, int column, const QByteArray& text,
-                          bool matchCase, bool wholeWord);
+std::optional<Match> find(const LineStore& lines, qsizetype line, int column, const QByteArray& text, bool matchCase,
+                          bool wholeWord);
 
 } // namespace TextLinks

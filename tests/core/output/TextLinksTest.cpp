@@ -75,9 +75,9 @@ TEST(TextLinks, WordsNamesAndTargets) {
 }
 
 TEST(TextLinks, FindGoesForwardWithItsOptions) {
-    std::deque<OutputLine> lines;
+    LineStore lines;
     for (const QByteArray text : {"The cat sat", "concatenate CAT", "a cat again", "«Кот» котёл КОТ 😀кот"})
-        lines.push_back(OutputLine{text, {}, {}});
+        lines.append(OutputLine{text, {}, {}});
     struct Case {
         qsizetype line;
         int column;
