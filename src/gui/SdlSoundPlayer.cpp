@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <cmath>
+#include <dlfcn.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -36,6 +37,54 @@ bool audioOutputExists() {
         return true;
     return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcm*")}, QDir::System).isEmpty();
 }
+
+// SDL2_mixer is opened at the first sound, not at start: with its decoders
+// it brings some forty libraries (synthesizer, sound servers, codecs), about
+// 2.5 MB resident in a program that may never make a sound.
+struct Mixer {
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_RWFromConstMem) rwFromConstMem = nullptr;
+    decltype(&Mix_Init) init = nullptr;
+    decltype(&Mix_Quit) quit = nullptr;
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_HookMusicFinished) hookMusicFinished = nullptr;
+    decltype(&Mix_VolumeMusic) volumeMusic = nullptr;
+    decltype(&Mix_LoadMUS) loadMus = nullptr;
+    decltype(&Mix_LoadMUS_RW) loadMusRw = nullptr;
+    decltype(&Mix_PlayMusic) playMusic = nullptr;
+    decltype(&Mix_HaltMusic) haltMusic = nullptr;
+    decltype(&Mix_FreeMusic) freeMusic = nullptr;
+};
+
+template <typename Function> bool resolve(void* library, const char* name, Function& out) {
+    out = reinterpret_cast<Function>(dlsym(library, name));
+    return out != nullptr;
+}
+
+// Loaded once and kept: SDL's threads may still run code of it.
+const Mixer* mixer() {
+    static const Mixer* const loaded = []() -> const Mixer* {
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static Mixer m;
+        // The mixer's handle also finds the SDL functions of the library it depends on.
+        const bool complete =
+            resolve(library, "SDL_InitSubSystem", m.initSubSystem) &&
+            resolve(library, "SDL_QuitSubSystem", m.quitSubSystem) &&
+            resolve(library, "SDL_RWFromConstMem", m.rwFromConstMem) && resolve(library, "Mix_Init", m.init) &&
+            resolve(library, "Mix_Quit", m.quit) && resolve(library, "Mix_OpenAudio", m.openAudio) &&
+            resolve(library, "Mix_CloseAudio", m.closeAudio) &&
+            resolve(library, "Mix_HookMusicFinished", m.hookMusicFinished) &&
+            resolve(library, "Mix_VolumeMusic", m.volumeMusic) && resolve(library, "Mix_LoadMUS", m.loadMus) &&
+            resolve(library, "Mix_LoadMUS_RW", m.loadMusRw) && resolve(library, "Mix_PlayMusic", m.playMusic) &&
+            resolve(library, "Mix_HaltMusic", m.haltMusic) && resolve(library, "Mix_FreeMusic", m.freeMusic);
+        return complete ? &m : nullptr;
+    }();
+    return loaded;
+}
 } // namespace
 
 SdlSoundPlayer::SdlSoundPlayer(QObject* parent) : SoundPlayer(parent) {
@@ -52,36 +101,44 @@ SdlSoundPlayer::SdlSoundPlayer(QObject* parent) : SoundPlayer(parent) {
         release();
         m_tunePlaying = false;
     });
-
-    if (!audioOutputExists()) {
-        m_lastError = SoundErrors::Driver;
-        return;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        m_lastError = SoundErrors::Driver;
-        return;
-    }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_MOD);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        m_lastError = SoundErrors::Init;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    m_open = true;
-    s_current = this;
-    Mix_HookMusicFinished(&onMusicFinished);
 }
 
 SdlSoundPlayer::~SdlSoundPlayer() {
     if (!m_open)
         return;
+    const Mixer& mix = *mixer();
     // Taking the hook away waits for a call SDL may be making.
-    Mix_HookMusicFinished(nullptr);
+    mix.hookMusicFinished(nullptr);
     s_current = nullptr;
     release();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mix.closeAudio();
+    mix.quit();
+    mix.quitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSoundPlayer::isAvailable() const {
+    return const_cast<SdlSoundPlayer*>(this)->open();
+}
+
+bool SdlSoundPlayer::open() {
+    if (m_triedOpen)
+        return m_open;
+    m_triedOpen = true;
+    const Mixer* mix = audioOutputExists() ? mixer() : nullptr;
+    if (!mix || mix->initSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_lastError = SoundErrors::Driver;
+        return false;
+    }
+    mix->init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_MOD);
+    if (mix->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        m_lastError = SoundErrors::Init;
+        mix->quitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    m_open = true;
+    s_current = this;
+    mix->hookMusicFinished(&onMusicFinished);
+    return true;
 }
 
 bool SdlSoundPlayer::fail(int code) {
@@ -92,23 +149,23 @@ bool SdlSoundPlayer::fail(int code) {
 void SdlSoundPlayer::applyVolume(int volume) {
     m_volume = std::clamp(volume, 0, 100);
     if (m_open)
-        Mix_VolumeMusic(m_volume * MIX_MAX_VOLUME / 100);
+        mixer()->volumeMusic(m_volume * MIX_MAX_VOLUME / 100);
 }
 
 bool SdlSoundPlayer::start(const QString& path, int volume) {
-    if (!m_open)
+    if (!open())
         return fail(SoundErrors::Init);
     if (m_music)
         return fail(SoundErrors::Handle);
     // Read by the decoder as a file and nothing else; what is not audio
     // fails here without harm.
-    Mix_Music* music = Mix_LoadMUS(QFile::encodeName(path).constData());
+    Mix_Music* music = mixer()->loadMus(QFile::encodeName(path).constData());
     if (!music)
         return fail(QFile::exists(path) ? SoundErrors::FileFormat : SoundErrors::FileOpen);
     m_music = music;
     m_slide.stop();
     applyVolume(volume);
-    if (Mix_PlayMusic(music, 1) != 0) {
+    if (mixer()->playMusic(music, 1) != 0) {
         release();
         return fail(SoundErrors::Start);
     }
@@ -120,8 +177,8 @@ void SdlSoundPlayer::release() {
     m_slide.stop();
     if (!m_music)
         return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(static_cast<Mix_Music*>(m_music));
+    mixer()->haltMusic();
+    mixer()->freeMusic(static_cast<Mix_Music*>(m_music));
     m_music = nullptr;
 }
 
@@ -149,16 +206,16 @@ void SdlSoundPlayer::setVolume(int volume, int fadeMs) {
 }
 
 bool SdlSoundPlayer::playTune() {
-    if (!m_open || m_music)
+    if (!open() || m_music)
         return fail(SoundErrors::Handle);
     m_tuneData = tuneWave();
-    SDL_RWops* data = SDL_RWFromConstMem(m_tuneData.constData(), int(m_tuneData.size()));
-    Mix_Music* music = data ? Mix_LoadMUS_RW(data, 1) : nullptr;
+    SDL_RWops* data = mixer()->rwFromConstMem(m_tuneData.constData(), int(m_tuneData.size()));
+    Mix_Music* music = data ? mixer()->loadMusRw(data, 1) : nullptr;
     if (!music)
         return fail(SoundErrors::FileFormat);
     m_music = music;
     applyVolume(0);
-    if (Mix_PlayMusic(music, 1) != 0) {
+    if (mixer()->playMusic(music, 1) != 0) {
         release();
         return fail(SoundErrors::Start);
     }

@@ -7,14 +7,16 @@
 
 // The sound player on SDL2_mixer: one music channel for files and the tune.
 // SDL calls its end-of-music hook on its audio thread; the hook only posts
-// to the main thread, where everything else happens.
+// to the main thread, where everything else happens. The library and the
+// audio device are opened when first needed: the first sound, or the first
+// question whether sound is available.
 class SdlSoundPlayer : public SoundPlayer {
     Q_OBJECT
 public:
     explicit SdlSoundPlayer(QObject* parent = nullptr);
     ~SdlSoundPlayer() override;
 
-    bool isAvailable() const override { return m_open; }
+    bool isAvailable() const override;
     bool isBusy() const override { return m_music != nullptr; }
     bool start(const QString& path, int volume) override;
     void stop() override;
@@ -31,10 +33,13 @@ public:
     Q_INVOKABLE void finishedOnMainThread();
 
 private:
+    // Opens the library and the device on the first call; whether they are open.
+    bool open();
     bool fail(int code);
     void applyVolume(int volume);
     void release();
 
+    bool m_triedOpen = false;
     bool m_open = false;
     void* m_music = nullptr; // Mix_Music*
     QByteArray m_tuneData;   // must outlive the music read from it

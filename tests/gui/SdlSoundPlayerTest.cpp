@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +40,25 @@ protected:
     }
     QTemporaryDir m_dir;
 };
+
+bool mixerLoaded() {
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        dlclose(library);
+    return library != nullptr;
+}
+
+// The library and the forty it brings are a few megabytes resident: a player
+// that never plays must not load them.
+TEST_F(SdlPlayer, OpensTheLibraryOnlyWhenSoundIsWanted) {
+    if (mixerLoaded())
+        GTEST_SKIP() << "an earlier test in this process opened it";
+    SdlSoundPlayer player;
+    player.setVolume(30);
+    EXPECT_FALSE(mixerLoaded()) << "made and set up, nothing played";
+    ASSERT_TRUE(player.isAvailable());
+    EXPECT_TRUE(mixerLoaded());
+}
 
 TEST_F(SdlPlayer, PlaysAFileAndTellsItsEndOnTheMainThread) {
     SdlSoundPlayer player;
