@@ -1,5 +1,7 @@
 #include "AppIcon.h"
 
+#include "AppIconEngine.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,8 +29,5 @@ QPixmap AppIcon::pixmap(int size) {
 }
 
 QIcon AppIcon::icon() {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(pixmap(size));
-    return icon;
+    return QIcon(new AppIconEngine);
 }

@@ -7,6 +7,10 @@
 // picture for the desktop's menus.
 class AppIcon {
 public:
+    // The sizes the window manager is offered.
+    static constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+    // Drawn when a size is wanted, never kept (AppIconEngine).
     static QIcon icon();
     static QPixmap pixmap(int size);
 };
