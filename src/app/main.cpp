@@ -1,5 +1,14 @@
 #include "Application.h"
 
+#include <malloc.h>
+
 int main(int argc, char** argv) {
+    // Blocks of 128 KiB and more always get pages of their own, which go back
+    // to the system when freed. By default glibc raises this threshold each
+    // time such a block is freed, after which the megabyte buffers of a burst
+    // of lines (socket, line reader, the window's store) come from the heap
+    // and stay resident after it: 3-4 MB more after a 100,000-line burst, at
+    // no measurable cost in speed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     return Application::run(argc, argv);
 }
