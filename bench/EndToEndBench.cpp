@@ -6,7 +6,9 @@
 //
 //   bench_endtoend [lines] [--windows-1251]
 //
-// QUORVEL_BENCH_PROGRAM names another build of the program to measure.
+// QUORVEL_BENCH_PROGRAM names another build of the program to measure;
+// QUORVEL_BENCH_SMAPS names a folder that receives the program's
+// /proc/PID/smaps before and after the burst, for finding where memory goes.
 // Without a display it starts Xvfb (Debian package xvfb) on a free display.
 #include <QCoreApplication>
 #include <QDir>
@@ -110,6 +112,41 @@ qint64 statusKb(qint64 pid, const QByteArray& field) {
     return 0;
 }
 
+// Resident memory split by what backs it, from /proc/<pid>/smaps_rollup:
+// file-backed pages (libraries, fonts) are shared and come back from disk,
+// anonymous ones are the heap and stacks the program itself made.
+struct Resident {
+    qint64 fileKb = 0;
+    qint64 anonymousKb = 0;
+};
+
+Resident residentSplit(qint64 pid) {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    Resident out;
+    if (!rollup.open(QIODevice::ReadOnly))
+        return out;
+    qint64 rss = 0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const qint64 kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("Rss:"))
+            rss = kb;
+        else if (line.startsWith("Anonymous:"))
+            out.anonymousKb = kb;
+    }
+    out.fileKb = rss - out.anonymousKb;
+    return out;
+}
+
+void saveSmaps(qint64 pid, const QString& name) {
+    const QString folder = qEnvironmentVariable("QUORVEL_BENCH_SMAPS");
+    if (folder.isEmpty())
+        return;
+    QFile in(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QFile out(QDir(folder).filePath(name));
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+        out.write(in.readAll());
+}
+
 qint64 now() {
     QElapsedTimer t;
     t.start();
@@ -168,14 +205,15 @@ int main(int argc, char** argv) {
     client.setProcessEnvironment(env);
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client.start(program, {});
-    if (!client.waitForStarted(10000) || !waitUntil([&] { return server.hasPendingConnections(); }, 20000)) {
+    // Generous: under a heap profiler the start takes tens of seconds.
+    if (!client.waitForStarted(10000) || !waitUntil([&] { return server.hasPendingConnections(); }, 120000)) {
         std::fprintf(stderr, "the program did not connect\n");
         return 1;
     }
     QTcpSocket* socket = server.nextPendingConnection();
     QByteArray received;
     QObject::connect(socket, &QTcpSocket::readyRead, [&] { received += socket->readAll(); });
-    if (!waitUntil([&] { return received.contains("USER "); }, 10000)) {
+    if (!waitUntil([&] { return received.contains("USER "); }, 60000)) {
         std::fprintf(stderr, "no registration\n");
         return 1;
     }
@@ -186,6 +224,8 @@ int main(int argc, char** argv) {
     const QByteArray data = burst(lines, windows1251Only) + "PING :burst-done\r\n";
     // Connected, in a channel of 1,000 members, not one chat line yet.
     const qint64 idleKb = statusKb(client.processId(), "VmRSS");
+    const Resident idleSplit = residentSplit(client.processId());
+    saveSmaps(client.processId(), QStringLiteral("smaps-before"));
     received.clear();
     const qint64 start = now();
     QElapsedTimer elapsed;
@@ -202,9 +242,11 @@ int main(int argc, char** argv) {
     waitUntil([] { return false; }, 500);
     const qint64 afterKb = statusKb(client.processId(), "VmRSS");
     const qint64 peakKb = statusKb(client.processId(), "VmHWM");
+    const Resident afterSplit = residentSplit(client.processId());
+    saveSmaps(client.processId(), QStringLiteral("smaps-after"));
 
     ::kill(pid_t(client.processId()), SIGTERM);
-    client.waitForFinished(20000);
+    client.waitForFinished(60000);
     if (xvfb) {
         xvfb->terminate();
         xvfb->waitForFinished(5000);
@@ -232,6 +274,10 @@ int main(int argc, char** argv) {
                 lines * 1000.0 / std::max<qint64>(1, ms));
     std::printf("resident memory: %.1f MB connected before the burst, %.1f MB after it, peak (VmHWM) %.1f MB\n",
                 idleKb / 1024.0, afterKb / 1024.0, peakKb / 1024.0);
+    std::printf("of which file-backed (libraries, fonts): %.1f MB before, %.1f MB after; anonymous (heap): %.1f MB "
+                "before, %.1f MB after\n",
+                idleSplit.fileKb / 1024.0, afterSplit.fileKb / 1024.0, idleSplit.anonymousKb / 1024.0,
+                afterSplit.anonymousKb / 1024.0);
     std::printf("growth over the burst: %.1f MB, %.0f bytes per stored line\n", (afterKb - idleKb) / 1024.0,
                 (afterKb - idleKb) * 1024.0 / lines);
     std::printf("repaints during the burst: %d, longest time without one: %lld ms\n", during, (long long)longest);
