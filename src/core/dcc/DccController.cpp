@@ -114,11 +114,13 @@ void DccController::resumeSend(const DccReply& reply) {
     if (reply.position < 0 || reply.position > m_send->sender.size())
         return;
     m_send->sender.setStartPosition(reply.position);
+    // The name of our own offer, never the peer's text: what it wrote there
+    // (a 0x01 or NUL, say) would end our CTCP early.
     if (m_services.sendLine)
         m_services.sendLine("PRIVMSG " + m_send->nick +
                             " :\x01"
                             "DCC ACCEPT " +
-                            reply.fileName + " " + QByteArray::number(reply.port) + " " +
+                            m_send->fileName + " " + QByteArray::number(reply.port) + " " +
                             QByteArray::number(reply.position) + "\x01");
     emit transferChanged();
 }

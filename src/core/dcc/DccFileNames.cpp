@@ -1,21 +1,42 @@
 #include "dcc/DccFileNames.h"
 
+#include "text/Text.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 QByteArray DccFileNames::safeName(const QByteArray& offered) {
     const qsizetype cut = std::max(offered.lastIndexOf('/'), offered.lastIndexOf('\\'));
+    const QByteArray last = offered.mid(cut + 1);
     QByteArray name;
-    for (const char c : offered.mid(cut + 1)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F)
-            name += c;
+    name.reserve(last.size());
+    for (qsizetype i = 0; i < last.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(last[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            continue;
+        // The second range of control characters, U+0080 to U+009F, is
+        // C2 80 to C2 9F in the program's UTF-8.
+        if (byte == 0xC2 && i + 1 < last.size() && static_cast<unsigned char>(last[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(last[i + 1]) >= 0x80) {
+            ++i;
+            continue;
+        }
+        name += char(byte);
     }
     name = name.trimmed();
     if (name.isEmpty() || name == "." || name == "..")
         return {};
-    if (name.startsWith('.'))
+    // A leading "." hides the file; a leading ":" makes Qt read the name as
+    // one of its resources.
+    if (name.startsWith('.') || name.startsWith(':'))
         name[0] = '_';
+    if (name.size() > kLongestName) {
+        // The name is cut, its extension kept: what the file is stays visible.
+        const qsizetype dot = name.lastIndexOf('.');
+        const QByteArray extension = dot > 0 && name.size() - dot <= kLongestExtension ? name.mid(dot) : QByteArray();
+        const QByteArray stem = name.left(name.size() - extension.size());
+        name = stem.left(Text::cutAt(stem, kLongestName - extension.size())) + extension;
+    }
     return name;
 }
 

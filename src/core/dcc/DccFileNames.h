@@ -8,8 +8,15 @@
 // carry control bytes.
 class DccFileNames {
 public:
-    // The last part of the offered name without control bytes; a leading "."
-    // becomes "_". Empty when nothing usable is left ("", ".", "..").
+    // Bytes of a cleaned name: room left for " (12)" and ".<size>.part" in
+    // the 255 bytes a file system allows.
+    static constexpr qsizetype kLongestName = 200;
+    static constexpr qsizetype kLongestExtension = 16;
+
+    // The last part of the offered name (UTF-8) without control characters
+    // of either range; a leading "." or ":" becomes "_"; longer than 200
+    // bytes it is cut between characters, its extension kept. Empty when
+    // nothing usable is left ("", ".", "..").
     static QByteArray safeName(const QByteArray& offered);
     // `name` in `folder` when no such file exists, else the first free
     // "name (1).ext", "name (2).ext", ...

@@ -103,7 +103,7 @@ public:
     // With sound on and a file chosen for the event, plays it now.
     void playSoundNow(SoundEvent event);
 
-    // Values in the order the cases name them; the message is cut to 255 characters.
+    // Values in the order the cases name them; the message is cut to fit the plug-in buffer.
     void handToPlugins(const QByteArray& message, const QByteArray& target, QByteArrayView prefixText,
                        const QByteArray& command, const QByteArray& ownNick, const QByteArray& senderNick);
 

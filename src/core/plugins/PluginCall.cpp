@@ -15,11 +15,12 @@ using Buffer = std::array<unsigned char, PluginCall::kBufferSize>;
 void fill(Buffer& buffer, const QByteArray& utf8Text, bool utf8, bool name = false) {
     const QByteArray text = utf8 ? utf8Text : Cp1251::fromUtf8(utf8Text, nullptr, !name);
     // A UTF-8 text is cut between characters.
-    const qsizetype length = utf8 ? Text::cutAt(text, PluginCall::kTextLimit)
-                                  : std::min<qsizetype>(text.size(), PluginCall::kTextLimit);
+    const qsizetype length =
+        utf8 ? Text::cutAt(text, PluginCall::kTextLimit) : std::min<qsizetype>(text.size(), PluginCall::kTextLimit);
     buffer[0] = static_cast<unsigned char>(length);
     std::memcpy(buffer.data() + 1, text.constData(), size_t(length));
-    // Plug-ins written for NUL-terminated strings find one after the text.
+    // Plug-ins written for NUL-terminated strings find one after the text,
+    // also after the longest.
     std::memset(buffer.data() + 1 + length, 0, size_t(PluginCall::kBufferSize - 1 - length));
 }
 } // namespace

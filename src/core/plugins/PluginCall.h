@@ -5,8 +5,9 @@
 #include <QByteArray>
 
 // The one function a plug-in exports. Every argument is a 256-byte buffer:
-// a length byte (0..255) and then that many bytes of text: Windows-1251,
-// unless the plug-in declares UTF-8 (see TextEncoding).
+// a length byte and then that many bytes of text (at most 254, so a NUL
+// always follows inside the buffer): Windows-1251, unless the plug-in
+// declares UTF-8 (see TextEncoding). The answer's length byte may say 255.
 extern "C" {
 using PluginAnswerFunction = void (*)(unsigned char* result, const unsigned char* message, const unsigned char* target,
                                       const unsigned char* nick, const unsigned char* ownNick,
@@ -24,7 +25,8 @@ public:
     static bool declaresUtf8(const char* encoding);
 
     static constexpr int kBufferSize = 256;
-    static constexpr int kTextLimit = 255;
+    // Of an argument: one byte is kept for the NUL that C plug-ins rely on.
+    static constexpr int kTextLimit = 254;
     // A protocol line without its CR LF.
     static constexpr qsizetype kLineLimit = 510;
 

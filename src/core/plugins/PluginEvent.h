@@ -6,7 +6,7 @@
 // Message handlers name the values in a different order (message, target,
 // prefix, command, own nick, sender); the named fields keep the two apart.
 struct PluginEvent {
-    QByteArray message; // at most 255 characters
+    QByteArray message; // at most 254 bytes in the buffer
     QByteArray target;
     QByteArray nick; // who caused the event
     QByteArray ownNick;

@@ -171,13 +171,15 @@ TEST_F(DccControllerTest, ResumeIsAcceptedOnlyWhenItFitsTheOffer) {
         DccReply reply;
         bool accepted;
     };
-    const Case cases[] = {
+    Case cases[] = {
         {reply("mallory", port, 1000), false}, // not whom we offered to
         {reply("bob", quint16(port + 1), 1000), false},
         {reply("bob", port, 5001), false}, // beyond the file
         {reply("bob", port, -1), false},
         {reply("BOB", port, 1000), true},
     };
+    // The peer's name for the file is not echoed back: a 0x01 in it would end our CTCP.
+    cases[4].reply.fileName = "x\x01PRIVMSG victim :hi";
     for (const Case& c : cases) {
         const qsizetype before = m_lines.size();
         m_controller->resumeSend(c.reply);

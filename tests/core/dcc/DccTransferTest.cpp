@@ -38,9 +38,18 @@ TEST(DccNames, StrangersNamesBecomeNamesInTheDownloadFolder) {
         {"dir/", ""},
         {"\x01\x02", ""},
         {".hidden", "_hidden"},
+        {":x", "_x"},                             // never a Qt resource path
+        {"a\u0085b\u009F.txt", "ab.txt"},         // C1 controls in UTF-8
+        {"\u00A0\u00E9.txt", "\u00A0\u00E9.txt"}, // the letters after them stay
     };
     for (const Case& c : cases)
         EXPECT_EQ(DccFileNames::safeName(c.offered), c.safe) << c.offered.toHex().constData();
+    // 125 Cyrillic letters are 250 bytes: cut between letters, the extension kept.
+    const QByteArray longName = QString(125, QChar(0x0436)).toUtf8() + ".mkv";
+    const QByteArray cut = DccFileNames::safeName(longName);
+    EXPECT_LE(cut.size(), DccFileNames::kLongestName);
+    EXPECT_TRUE(cut.endsWith("\xD0\xB6.mkv")) << cut.constData();
+    EXPECT_EQ(DccFileNames::safeName(QByteArray(300, 'a')).size(), DccFileNames::kLongestName);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

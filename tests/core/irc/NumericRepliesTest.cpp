@@ -137,9 +137,12 @@ TEST_F(NumericReplies, ChannelListFillsItsTabInBatches) {
                         .isEmpty());
     run(":irc.example 322 me #lonely");
     run(":irc.example 322 me #odd many :x");
+    run(":irc.example 322 me"); // nothing after the target: no row named after us
+    run(":irc.example 322 me #cr 3 :one\rtwo");
     EXPECT_EQ(channelList.rowCount(), 0) << "rows wait for the turn of the event loop";
     QCoreApplication::processEvents();
-    EXPECT_EQ(channelList.rowCount(), 502);
+    EXPECT_EQ(channelList.rowCount(), 503);
+    EXPECT_EQ(channelList.row(502).topic, "one two") << "a bare CR would break the saved list";
     EXPECT_EQ(inserted, 1) << "one insertion for the batch";
     EXPECT_EQ(channelList.row(0).topic, "\x03"
                                         "4red topic");

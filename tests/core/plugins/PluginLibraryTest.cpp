@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -14,6 +15,8 @@ namespace {
 
 struct Seen {
     QList<QByteArray> arguments;
+    // What strlen finds after each length byte, as a C plug-in reads it.
+    QList<int> cLengths;
     int resultLengthOnEntry = -1;
 };
 Seen g_seen;
@@ -29,20 +32,25 @@ void recordingAnswer(unsigned char* result, const unsigned char* message, const 
                      const unsigned char* prefix) {
     g_seen.resultLengthOnEntry = result[0];
     g_seen.arguments = {text(message), text(target), text(nick), text(ownNick), text(command), text(prefix)};
+    g_seen.cLengths.clear();
+    for (const unsigned char* buffer : {message, target, nick, ownNick, command, prefix})
+        g_seen.cLengths.append(int(strnlen(reinterpret_cast<const char*>(buffer) + 1, PluginCall::kBufferSize - 1)));
     if (g_throw)
         throw std::runtime_error("plug-in failure");
     result[0] = static_cast<unsigned char>(g_reply.size());
     memcpy(result + 1, g_reply.constData(), size_t(g_reply.size()));
 }
 
-TEST(PluginCall, ArgumentsArriveInTheirPlacesAndLongTextsAreCutAt255) {
+TEST(PluginCall, ArgumentsArriveInTheirPlacesCutSoThatANulAlwaysFollows) {
     g_reply.clear();
     g_throw = false;
-    const PluginEvent event{QByteArray(300, 'm'), "#chan", "alice", "bob", "PRIVMSG", "alice!a@host"};
+    const PluginEvent event{QByteArray(300, 'm'), "#chan", "alice", "bob", "PRIVMSG", QByteArray(255, 'p')};
     EXPECT_EQ(PluginCall::invoke(&recordingAnswer, event), QByteArray());
     EXPECT_EQ(g_seen.resultLengthOnEntry, 0);
-    const QList<QByteArray> expected{QByteArray(255, 'm'), "#chan", "alice", "bob", "PRIVMSG", "alice!a@host"};
+    const QList<QByteArray> expected{QByteArray(254, 'm'), "#chan", "alice", "bob", "PRIVMSG", QByteArray(254, 'p')};
     EXPECT_EQ(g_seen.arguments, expected);
+    // A C plug-in's strlen stops at the text's end, inside the buffer.
+    EXPECT_EQ(g_seen.cLengths, (QList<int>{254, 5, 5, 3, 7, 254}));
 }
 
 TEST(PluginCall, BuffersSpeakWindows1251UnlessThePluginDeclaresUtf8) {
@@ -55,8 +63,8 @@ TEST(PluginCall, BuffersSpeakWindows1251UnlessThePluginDeclaresUtf8) {
     };
     const Case cases[] = {
         {false, "привет 😀", "PRIVMSG #a :\xEF\xF0\xE8", "\xEF\xF0\xE8\xE2\xE5\xF2 ?", "PRIVMSG #a :при"},
-        // Cut after the conversion: 255 letters of one byte each.
-        {false, longCyrillic, "", QByteArray(255, '\xE6'), ""},
+        // Cut after the conversion: 254 letters of one byte each.
+        {false, longCyrillic, "", QByteArray(254, '\xE6'), ""},
         {true, "привет 😀", "PRIVMSG #a :😀", "привет 😀", "PRIVMSG #a :😀"},
         // Cut between characters: 127 letters of two bytes.
         {true, longCyrillic, "", longCyrillic.left(254), ""},
@@ -73,8 +81,7 @@ TEST(PluginCall, BuffersSpeakWindows1251UnlessThePluginDeclaresUtf8) {
     // A name the code page cannot spell is no other user's name to a Windows-1251 plug-in.
     g_reply.clear();
     PluginCall::invoke(&recordingAnswer, PluginEvent{"café", "#café", "Zoë", "me", "PRIVMSG", "Zoë!z@h"}, false);
-    EXPECT_EQ(g_seen.arguments,
-              (QList<QByteArray>{"cafe", "#caf?", "Zo?", "me", "PRIVMSG", "Zo?!z@h"}));
+    EXPECT_EQ(g_seen.arguments, (QList<QByteArray>{"cafe", "#caf?", "Zo?", "me", "PRIVMSG", "Zo?!z@h"}));
     for (const char* declared : {"UTF-8", "utf-8", "UTF8"})
         EXPECT_TRUE(PluginCall::declaresUtf8(declared)) << declared;
     for (const char* declared : {"Windows-1251", "UTF-16", "", static_cast<const char*>(nullptr)})

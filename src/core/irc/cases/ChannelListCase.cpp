@@ -10,8 +10,11 @@ using namespace CaseText;
 
 namespace {
 
-// "#chan 12 :topic" → channel, users, topic; missing parts stay empty.
-ChannelListRow listRow(const QByteArray& text) {
+// "#chan 12 :topic" → channel, users, topic; missing parts stay empty. A
+// bare CR would split the row in a saved list: it reads as a blank.
+ChannelListRow listRow(const QByteArray& textIn) {
+    QByteArray text = textIn;
+    text.replace('\r', ' ');
     ChannelListRow row;
     const qsizetype blank = text.indexOf(' ');
     row.channel = blank < 0 ? text : text.left(blank);
@@ -37,6 +40,10 @@ void setListInProgress(MessageContext& context, bool on) {
 } // namespace
 
 void channelListCase(MessageContext& context, int number, const QByteArray& text) {
+    // A 322 with nothing after its target still has the target (our nick)
+    // as its text, which names no channel.
+    if (number == 322 && (text.isEmpty() || (!text.contains(' ') && context.isOwnNick(text))))
+        return;
     MessageResult& result = context.result();
     WindowRegistry& windows = context.windows();
     ChannelListModel* model = context.services().channelList;
