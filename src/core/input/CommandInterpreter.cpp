@@ -249,8 +249,8 @@ void CommandInterpreter::finalStep(const QByteArray& line, bool plainText) {
         return;
     sendMessage(windows.activeIndex(), line);
 
-    if (m_services.state.nickRejectedAtLogin && Text::upper(line.left(5)) == "NICK ")
-        m_services.settings.nickname = Text::trimmed(line.mid(line.indexOf(' ')));
+    // The own nick is the server's to change: its NICK line (or the welcome
+    // of a registration) moves it, never what was asked for.
     if (Text::upper(line.left(5)) == "JOIN ") {
         QByteArray channels = line.mid(5);
         if (channels.contains(' '))
@@ -302,8 +302,7 @@ void CommandInterpreter::sendMessage(int windowIndex, const QByteArray& line) {
         qsizetype end = 0;
         while (end < text.size()) {
             const qsizetype next = Text::characterEnd(text, end);
-            const qsizetype cost =
-                next - end == 1 ? 1 : std::max<qsizetype>(1, size(text.mid(end, next - end)));
+            const qsizetype cost = next - end == 1 ? 1 : std::max<qsizetype>(1, size(text.mid(end, next - end)));
             if (used + cost > textRoom)
                 break;
             used += cost;

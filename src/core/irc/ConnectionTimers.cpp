@@ -1,5 +1,7 @@
 #include "ConnectionTimers.h"
 
+#include <QDeadlineTimer>
+
 #include "config/Settings.h"
 
 #include <QRandomGenerator>
@@ -56,16 +58,22 @@ void ConnectionTimers::connectionClosed() {
     m_keepAlive.stop();
 }
 
+qint64 ConnectionTimers::now() const {
+    return m_clock ? m_clock() : QDeadlineTimer::current().deadline();
+}
+
 void ConnectionTimers::connectionRegistered() {
     m_registered = true;
-    m_backoffSeconds = 0;
+    m_registeredAt = now();
 }
 
 void ConnectionTimers::startCountdown() {
     const int base = std::max(1, m_settings.reconnectTime);
-    // A connection that never registered is likely refused again at once:
-    // each further wait doubles until one registers.
-    if (m_registered || m_backoffSeconds == 0)
+    // A connection that never registered, or was dropped soon after, is
+    // likely refused again at once: each further wait doubles until one
+    // stays registered for a minute.
+    const bool settled = m_registered && now() - m_registeredAt >= kSettledRegistrationMs;
+    if (settled || m_backoffSeconds == 0)
         m_backoffSeconds = base;
     else
         m_backoffSeconds = std::max(base, std::min(m_backoffSeconds * 2, kMaxCountdownSeconds));

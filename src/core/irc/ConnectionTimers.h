@@ -22,6 +22,9 @@ public:
     static constexpr int kWatchdogMaxFailures = 3;
     // The back-off of repeated failed attempts stops growing here.
     static constexpr int kMaxCountdownSeconds = 300;
+    // A connection that stayed registered this long ends the back-off; one
+    // the server drops sooner (a ban found after registration) does not.
+    static constexpr qint64 kSettledRegistrationMs = 60000;
 
     // What the timers ask of the connection.
     struct Calls {
@@ -61,6 +64,8 @@ public:
     // A keep-alive every `seconds` whatever PingServer and PingTime say, until
     // set back to 0 (while an offer question waits); the settings stay as they are.
     void setKeepAliveOverride(int seconds);
+    // Milliseconds of a monotonic clock; tests set their own.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     bool isCountdownRunning() const { return m_countdown.isActive(); }
     // Seconds the current countdown runs before it connects.
     int countdownSeconds() const { return m_countdownSeconds; }
@@ -94,6 +99,9 @@ private:
     // The previous countdown's length while attempts keep failing; 0 after a
     // registration.
     int m_backoffSeconds = 0;
+    qint64 m_registeredAt = 0;
+    std::function<qint64()> m_clock;
+    qint64 now() const;
     int pingSeconds() const;
     int m_keepAliveOverride = 0;
 };

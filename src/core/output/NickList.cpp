@@ -18,18 +18,25 @@ QByteArray NickList::nickAt(qsizetype index) const {
     return withoutPrefix(m_entries.at(index).text);
 }
 
+int NickList::statusRank(const QByteArray& text) const {
+    const int rank = text.isEmpty() ? -1 : m_prefixes->rankOfCharacter(text.at(0));
+    return rank < 0 ? NickPrefixes::kMaxStatuses : rank;
+}
+
 bool NickList::lessThan(const QByteArray& a, const QByteArray& b) const {
+    // Members by rank, as the server's PREFIX orders its statuses (highest
+    // first), then those without one; each group by nick.
+    const int rankA = statusRank(a);
+    const int rankB = statusRank(b);
+    if (rankA != rankB)
+        return rankA < rankB;
     // The order must agree with the names' equality (the server's case
     // mapping), or a member could not be found again: as in
     // Text::compareIgnoreCase, bytes beyond ASCII decide only where they differ.
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (i == 0) {
-            x = m_prefixes->sortCharacter(x);
-            y = m_prefixes->sortCharacter(y);
-        }
+    for (qsizetype i = rankA < NickPrefixes::kMaxStatuses ? 1 : 0; i < n; ++i) {
+        const char x = a[i];
+        const char y = b[i];
         const auto ux = static_cast<unsigned char>(Text::toNameUpper(x));
         const auto uy = static_cast<unsigned char>(Text::toNameUpper(y));
         if (ux == uy)

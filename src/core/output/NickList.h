@@ -30,10 +30,10 @@ struct NickEntry {
     bool away = false; // shown greyed
 };
 
-// The members of one channel, kept in ascending case-insensitive order of
-// their display text (the status character is part of the compared text, so
-// "@" members gather ahead of letters; other statuses of the server sort
-// ahead of those). Equal texts keep their insertion order.
+// The members of one channel, kept by rank (the status they show, in the
+// order of the server's PREFIX, highest first: ~ & @ % +), then those without
+// a status, each group in case-insensitive order of the nick. Equal texts
+// keep their insertion order.
 //
 // Members are also indexed by their upper-case nick, so a lookup, a join, a
 // part or a nick change in a channel of thousands costs a hash probe and a
@@ -103,6 +103,8 @@ signals:
 
 private:
     bool lessThan(const QByteArray& a, const QByteArray& b) const;
+    // The rank of the status a display text shows; kMaxStatuses for none.
+    int statusRank(const QByteArray& text) const;
     qsizetype lowerBound(const QByteArray& text) const;
     qsizetype insertSorted(NickEntry entry);
     void sortEntries();

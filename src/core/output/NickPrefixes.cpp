@@ -34,10 +34,3 @@ qsizetype NickPrefixes::prefixLength(const QByteArray& text) const {
         ++i;
     return i;
 }
-
-char NickPrefixes::sortCharacter(char c) const {
-    if (c == '@' || c == '%' || c == '+')
-        return c;
-    const int rank = rankOfCharacter(c);
-    return rank < 0 ? c : char(1 + rank);
-}

@@ -31,11 +31,6 @@ public:
     // Status characters at the start of a display text.
     qsizetype prefixLength(const QByteArray& text) const;
 
-    // Where a status character sorts in a list: the classic three keep their
-    // own code ("%" < "+" < "@", all ahead of letters) and any other status
-    // sorts ahead of them by rank, so a "~" owner does not end up behind "z".
-    char sortCharacter(char c) const;
-
     friend bool operator==(const NickPrefixes&, const NickPrefixes&) = default;
 
 private:

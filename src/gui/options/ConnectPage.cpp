@@ -74,7 +74,11 @@ ConnectPage::ConnectPage(OptionsModel& model, QWidget* parent) : QWidget(parent)
     QCheckBox* ssl = OptionsWidgets::check(this, "CheckBox39", "SSL", &v.useSSL);
     ssl->setEnabled(model.isTlsAvailable());
     switches->addWidget(ssl);
-    switches->addWidget(OptionsWidgets::check(this, "CheckBox10", "Reconnect on disconnection", &v.reconnect));
+    QCheckBox* reconnect = OptionsWidgets::check(this, "CheckBox10", "Reconnect on disconnection", &v.reconnect);
+    reconnect->setToolTip(QStringLiteral("Waits before each new attempt; while attempts fail the wait doubles, up to "
+                                         "five minutes, and it is short again once a connection has stayed "
+                                         "registered for a minute"));
+    switches->addWidget(reconnect);
     auto* pingRow = new QHBoxLayout;
     QCheckBox* ping = OptionsWidgets::check(this, "CheckBox8", "", &v.pingServer);
     QLineEdit* pingTime = OptionsWidgets::edit(this, "Edit28", &model.extras().pingTime, 3);

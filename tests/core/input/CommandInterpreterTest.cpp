@@ -146,6 +146,14 @@ TEST_F(Interpreter, TemplatesExpand) {
         EXPECT_EQ(CommandTemplates::ExpandTemplate(c.index, c.words), c.result) << c.words.constData();
 }
 
+TEST_F(Interpreter, ANickIsOnlyAskedForTheServerDecides) {
+    for (const bool rejectedAtLogin : {false, true}) {
+        state.nickRejectedAtLogin = rejectedAtLogin;
+        EXPECT_EQ(typed("/nick other"), QList<QByteArray>{"NICK other"});
+        EXPECT_EQ(settings.nickname, "me") << "a refused NICK must not rename us: " << rejectedAtLogin;
+    }
+}
+
 TEST_F(Interpreter, JoinAddressesTheFirstChannel) {
     typed("/join #a key");
     EXPECT_EQ(windows.currentTarget(), "#a");

@@ -212,7 +212,7 @@ TEST_P(ModeChanges, SetAndClearMemberStatuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeChanges,
-    ::testing::Values(ModeCase{"OpAndVoice", {}, {"+ov bob carol"}, {"+carol", "@bob", "dave"}},
+    ::testing::Values(ModeCase{"OpAndVoice", {}, {"+ov bob carol"}, {"@bob", "+carol", "dave"}},
                       ModeCase{"DeopKeepsVoice", {}, {"+ov bob bob", "-o bob"}, {"+bob", "carol", "dave"}},
                       ModeCase{"DeopWithoutVoice", {}, {"+o bob", "-o bob"}, {"bob", "carol", "dave"}},
                       ModeCase{"MixedSigns", {}, {"+oh bob carol", "+o-h dave carol"}, {"@bob", "@dave", "carol"}},
@@ -346,7 +346,7 @@ TEST_F(ChannelEvents, NamesRepliesFillOneListPerBatch) {
     EXPECT_EQ(changed.count(), 0) << "nothing is announced before the batch ends";
     EXPECT_TRUE(run(":irc.example 366 me #a :End of /NAMES list.").isEmpty());
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(members("#a"), (QList<QByteArray>{"%half", "+voice", "@op", "plain"}));
+    EXPECT_EQ(members("#a"), (QList<QByteArray>{"@op", "%half", "+voice", "plain"}));
 
     // The next batch starts from an empty list.
     run(":irc.example 353 me @ #a :newcomer");

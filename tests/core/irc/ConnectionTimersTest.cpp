@@ -190,24 +190,29 @@ TEST(ConnectionTimers, ConnectCommandCancelsACountdownThatShowsANumber) {
     EXPECT_EQ(f.connectCommands, 2);
 }
 
-TEST(ConnectionTimers, FailedAttemptsBackOffUntilAConnectionRegisters) {
+TEST(ConnectionTimers, FailedAttemptsBackOffUntilAConnectionStaysRegisteredForAMinute) {
     struct Step {
-        const char* event; // "lost registered", "failed", "registered"
-        int countdown;     // the countdown that follows, 0 for none
+        const char* event; // "failed", or "registered" for so many seconds before it was lost
+        int registeredSeconds;
+        int countdown; // the countdown that follows
     };
     const Step steps[] = {
-        {"failed", 30}, // the very first countdown is the setting
-        {"failed", 60},  {"failed", 120}, {"failed", 240},
-        {"failed", 300}, {"failed", 300}, {"registered", 30}, // a connection that registered and was lost
-        {"failed", 60},
+        {"failed", 0, 30}, // the very first countdown is the setting
+        {"failed", 0, 60},       {"failed", 0, 120},      {"failed", 0, 240}, {"failed", 0, 300},
+        {"failed", 0, 300},      {"registered", 60, 30}, // a connection that lasted a minute and was lost
+        {"failed", 0, 60},       {"registered", 5, 120}, // dropped soon after registering: a ban, say
+        {"registered", 59, 240}, {"registered", 600, 30},
     };
     TimersFixture f;
     f.settings.reconnectTime = 30;
+    qint64 clock = 1000000;
+    f.timers.setClock([&clock] { return clock; });
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.event);
+        SCOPED_TRACE(testing::Message() << step.event << " " << step.registeredSeconds);
         if (QByteArray(step.event) == "registered") {
             f.timers.connectionOpened();
             f.timers.connectionRegistered();
+            clock += qint64(step.registeredSeconds) * 1000;
         } else if (f.timers.isCountdownRunning()) {
             f.timers.connectionOpened(); // the countdown's attempt reached the server
         }

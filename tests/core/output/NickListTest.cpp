@@ -43,23 +43,23 @@ TEST(NickList, StatusesFromLeadingCharacters) {
     }
 }
 
-TEST(NickList, CaseInsensitiveOrderKeepsPrefixAndIsStable) {
+TEST(NickList, RankFirstThenNickWithoutRegardToCaseAndStable) {
     NickList list;
-    for (const char* t : {"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "аня"})
+    for (const char* t : {"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "аня", "@Adam"})
         list.add(t);
     EXPECT_EQ(texts(list),
-              (QList<QByteArray>{"%eve", "+dave", "@zed", "alice", "Bob", "BOB", "carol", "аня"}));
+              (QList<QByteArray>{"@Adam", "@zed", "%eve", "+dave", "alice", "Bob", "BOB", "carol", "аня"}));
 
     NickList bulk;
-    bulk.addMany({"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "аня"});
+    bulk.addMany({"carol", "Bob", "@zed", "alice", "+dave", "BOB", "%eve", "аня", "@Adam"});
     EXPECT_EQ(texts(bulk), texts(list)) << "bulk and one-by-one give the same order";
 }
 
-TEST(NickList, ServerStatusesSortAheadOfTheClassicOnes) {
+TEST(NickList, MembersSortByTheServersRanksHighestFirst) {
     const NickPrefixes prefixes = *NickPrefixes::parse("(qaohv)~&@%+");
     NickList list(&prefixes);
     list.addMany({"zed", "~owner", "&admin", "@op", "+voice", "%half", "alice"});
-    EXPECT_EQ(texts(list), (QList<QByteArray>{"~owner", "&admin", "%half", "+voice", "@op", "alice", "zed"}));
+    EXPECT_EQ(texts(list), (QList<QByteArray>{"~owner", "&admin", "@op", "%half", "+voice", "alice", "zed"}));
     EXPECT_EQ(list.indexOfMember("OWNER"), 0);
     EXPECT_EQ(list.nickAt(1), "admin");
     EXPECT_TRUE(list.setMemberStatus("alice", prefixes.rankOfMode('q'), true));
@@ -75,7 +75,7 @@ TEST(NickList, MemberLookup) {
     EXPECT_EQ(list.at(list.indexOfMember("аня")).text, "Аня") << "Cyrillic without case";
     EXPECT_EQ(list.indexOfMember("car"), -1);
     EXPECT_EQ(list.indexOfMember(""), -1);
-    EXPECT_EQ(list.indexOfText("BOB"), list.indexOfMember("bob") + 1);
+    EXPECT_EQ(list.at(list.indexOfText("BOB")).text, "bob");
     EXPECT_EQ(list.indexOfText("carol"), -1);
 
     // The index follows removals: with one of two "bob" entries gone, the other is still found.
