@@ -42,8 +42,7 @@ QByteArray newPingToken() {
 
 } // namespace
 
-IrcConnection::IrcConnection(const Settings& settings, QObject* parent)
-    : QObject(parent), m_settings(settings), m_sslConfiguration(QSslConfiguration::defaultConfiguration()) {
+IrcConnection::IrcConnection(const Settings& settings, QObject* parent) : QObject(parent), m_settings(settings) {
     m_attemptTimer.setSingleShot(true);
     connect(&m_attemptTimer, &QTimer::timeout, this, &IrcConnection::closeConnection);
     m_queueTimer.setSingleShot(true);
@@ -193,7 +192,10 @@ void IrcConnection::openSocket() {
     if (m_useTls) {
         m_sslSocket = new QSslSocket(this);
         m_socket = m_sslSocket;
-        QSslConfiguration configuration = m_sslConfiguration;
+        // The TLS libraries (5 MB resident) load here, at the first TLS
+        // connection, not when the program starts.
+        QSslConfiguration configuration =
+            m_sslConfiguration ? *m_sslConfiguration : QSslConfiguration::defaultConfiguration();
         configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!addClientCertificate(configuration))
             return;

@@ -125,7 +125,8 @@ public:
     QHostAddress peerAddress() const;
     const Texts& texts() const { return m_texts; }
     // The TLS configuration every attempt starts from (trusted authorities,
-    // protocols); peer verification is set by the settings.
+    // protocols); peer verification is set by the settings. Without one the
+    // system's is read at the first TLS attempt.
     void setSslConfiguration(const QSslConfiguration& configuration) { m_sslConfiguration = configuration; }
     void setConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
 
@@ -204,7 +205,8 @@ private:
 
     const Settings& m_settings;
     Texts m_texts;
-    QSslConfiguration m_sslConfiguration;
+    // Empty until a test sets one: the system's, taken at the first TLS attempt.
+    std::optional<QSslConfiguration> m_sslConfiguration;
     int m_connectTimeoutMs = kConnectTimeoutMs;
 
     QTcpSocket* m_socket = nullptr;
