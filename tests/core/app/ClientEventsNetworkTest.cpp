@@ -114,11 +114,11 @@ TEST(ClientAgainstServer, ChannelLifeReachesWindowsListsAndLogs) {
 
     connection->SendLine("MODE #test +v peer");
     ASSERT_TRUE(screen.shows("#test", "* tester sets mode #test +v peer"));
-    EXPECT_EQ(memberTexts(client, "#test"), (QList<QByteArray>{"+peer", "@tester"}));
+    EXPECT_EQ(memberTexts(client, "#test"), (QList<QByteArray>{"@tester", "+peer"}));
 
     peer.send("NICK peer2");
     ASSERT_TRUE(screen.shows("#test", "* peer is now known as peer2"));
-    EXPECT_EQ(memberTexts(client, "#test"), (QList<QByteArray>{"+peer2", "@tester"}));
+    EXPECT_EQ(memberTexts(client, "#test"), (QList<QByteArray>{"@tester", "+peer2"}));
     EXPECT_GE(windows.findWindow("peer2"), 1) << "the private tab follows the nick";
 
     connection->SendLine("TOPIC #test :a new topic");
