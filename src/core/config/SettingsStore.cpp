@@ -140,6 +140,11 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     auto text = [&](const char* key, const QByteArray& fallback) { return ini.readString(kMain, key, fallback); };
     auto number = [&](const char* key, int fallback) { return ini.readInteger(kMain, key, fallback); };
     auto flag = [&](const char* key, bool fallback) { return ini.readBool(kMain, key, fallback); };
+    // Passwords are stored encoded; an empty value keeps the default.
+    auto password = [&](const char* key, const QByteArray& fallback) {
+        const QByteArray stored = text(key, QByteArray());
+        return stored.isEmpty() ? fallback : Cp1251::fromStored(PasswordCodec::decode(stored));
+    };
 
     s.language = text("Language", s.language);
     s.lastInterface = text("LastInterface", s.lastInterface);
@@ -251,9 +256,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.quoteMask = text("QuoteMask", s.quoteMask);
     s.socksHost = text("SocksHost", s.socksHost);
     s.socksUser = text("SocksUser", s.socksUser);
-    const QByteArray storedSocksPass = text("SocksPass", QByteArray());
-    if (!storedSocksPass.isEmpty())
-        s.socksPass = Cp1251::fromStored(PasswordCodec::decode(storedSocksPass));
+    s.socksPass = password("SocksPass", s.socksPass);
     s.quitMessage = text("QuitMessage", s.quitMessage);
     if (s.quitMessage.isEmpty())
         s.quitMessage = Settings::defaultQuitMessage();
@@ -288,9 +291,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.packetSize = inRangeOr(number("PacketSize", s.packetSize), 0, 4, 2);
     s.fSize = number("FSize", s.fSize);
     s.fCharset = number("FCharset", environment.defaultFCharset);
-    const QByteArray storedPass = text("Pass", QByteArray());
-    if (!storedPass.isEmpty())
-        s.pass = Cp1251::fromStored(PasswordCodec::decode(storedPass));
+    s.pass = password("Pass", s.pass);
 
     s.wordwrap = flag("Wordwrap", s.wordwrap);
     s.alwaysOnTop = flag("AlwaysOnTop", s.alwaysOnTop);
@@ -303,9 +304,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.sslVerify = flag("SSLVerify", s.sslVerify);
     s.sslFingerprints = text("SSLFingerprints", s.sslFingerprints);
     s.saslUser = text("SaslUser", s.saslUser);
-    const QByteArray storedSaslPass = text("SaslPass", QByteArray());
-    if (!storedSaslPass.isEmpty())
-        s.saslPass = Cp1251::fromStored(PasswordCodec::decode(storedSaslPass));
+    s.saslPass = password("SaslPass", s.saslPass);
     s.sslClientCert = text("SslClientCert", s.sslClientCert);
     s.stsPolicies = text("StsPolicies", s.stsPolicies);
     s.floodProtection = flag("FloodProtection", s.floodProtection);

@@ -34,7 +34,6 @@ void CapNegotiation::reset() {
     m_listing = false;
     m_pendingRequests = 0;
     m_offered.clear();
-    m_listOrder.clear();
     if (!m_enabled.isEmpty()) {
         m_enabled.clear();
         emit enabledChanged();
@@ -79,8 +78,6 @@ void CapNegotiation::listed(const QByteArray& list, bool more, bool fromNew) {
         const qsizetype equals = item.indexOf('=');
         const QByteArray name = equals < 0 ? item : item.left(equals);
         const QByteArray value = equals < 0 ? QByteArray() : item.mid(equals + 1);
-        if (!m_offered.contains(name))
-            m_listOrder.append(name);
         m_offered.insert(name, value);
         fresh.append(name);
     }
@@ -89,16 +86,13 @@ void CapNegotiation::listed(const QByteArray& list, bool more, bool fromNew) {
         return;
     }
     m_listing = false;
-    if (m_offered.contains("sts") && fresh.contains("sts")) {
-        stsAnnounced(m_offered.value("sts"));
-        // Reconnecting over TLS: nothing more is asked of this session.
-        if (!m_calls.isTls || !m_calls.isTls())
-            if (m_offered.value("sts").contains("port="))
-                return;
-    }
+    // A list of several lines names it on any of them; NEW names it afresh.
+    // Reconnecting over TLS: nothing more is asked of this session.
+    if (m_offered.contains("sts") && (!fromNew || fresh.contains("sts")) && stsAnnounced(m_offered.value("sts")))
+        return;
     QList<QByteArray> wanted;
     for (const QByteArray& name : understood()) {
-        if (m_enabled.contains(name) || !m_offered.contains(name) || (!fromNew && !m_listOrder.contains(name)))
+        if (m_enabled.contains(name) || !m_offered.contains(name))
             continue;
         if (fromNew && !fresh.contains(name))
             continue;
@@ -168,7 +162,7 @@ void CapNegotiation::requestsSettled() {
         finish();
 }
 
-void CapNegotiation::stsAnnounced(const QByteArray& value) {
+bool CapNegotiation::stsAnnounced(const QByteArray& value) {
     quint16 port = 0;
     qint64 duration = -1;
     for (const QByteArray& pair : value.split(',')) {
@@ -197,11 +191,13 @@ void CapNegotiation::stsAnnounced(const QByteArray& value) {
                           false);
             m_negotiating = false;
             m_calls.upgradeToTls(port);
+            return true;
         }
-        return;
+        return false;
     }
     if (duration >= 0 && m_calls.keepPolicy)
         m_calls.keepPolicy(duration);
+    return false;
 }
 
 void CapNegotiation::finish() {

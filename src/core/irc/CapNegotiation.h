@@ -70,7 +70,8 @@ private:
     void listed(const QByteArray& list, bool more, bool fromNew);
     void request(const QList<QByteArray>& wanted);
     void acknowledged(const QByteArray& list, bool accepted);
-    void stsAnnounced(const QByteArray& value);
+    // True when the session is left for a TLS one.
+    bool stsAnnounced(const QByteArray& value);
     void requestsSettled();
     void finish();
 
@@ -82,6 +83,5 @@ private:
     int m_pendingRequests = 0;
     // Name → value ("" without one) of what the server lists.
     QHash<QByteArray, QByteArray> m_offered;
-    QList<QByteArray> m_listOrder;
     QSet<QByteArray> m_enabled;
 };

@@ -233,6 +233,13 @@ TEST_F(Negotiation, AnStsPolicyMovesAPlainSessionToTlsAndIsKeptFromTheTlsOne) {
     EXPECT_EQ(policies, QList<qint64>{300});
     EXPECT_EQ(upgrades.size(), 1);
     EXPECT_EQ(sent.first(), "CAP REQ :server-time");
+
+    // Named on the first line of a list of several.
+    tls = false;
+    caps.sessionOpened();
+    cap("* LS * :sts=port=7000");
+    cap("* LS :server-time");
+    EXPECT_EQ(upgrades.last(), 7000);
 }
 
 TEST(SaslLoginTest, PayloadsAreCutIntoPiecesOf400) {
