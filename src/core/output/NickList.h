@@ -29,6 +29,9 @@ struct NickEntry {
     NickFlags flags;
     bool away = false; // shown greyed
 };
+// Joins and parts in a channel of thousands shift the rows behind them: as a
+// relocatable type that is one memmove, not a move per row.
+Q_DECLARE_TYPEINFO(NickEntry, Q_RELOCATABLE_TYPE);
 
 // The members of one channel, kept by rank (the status they show, in the
 // order of the server's PREFIX, highest first: ~ & @ % +), then those without

@@ -23,10 +23,18 @@ public:
     int count() const { return int(m_modes.size()); }
 
     // -1 when the character or letter names no status.
-    int rankOfCharacter(char c) const { return int(m_characters.indexOf(c)); }
+    // Asked on every comparison while a member list is sorted or searched:
+    // a few bytes scanned inline, no library call.
+    int rankOfCharacter(char c) const {
+        const char* chars = m_characters.constData();
+        for (qsizetype i = 0; i < m_characters.size(); ++i)
+            if (chars[i] == c)
+                return int(i);
+        return -1;
+    }
     int rankOfMode(char letter) const { return int(m_modes.indexOf(letter)); }
     char characterOfRank(int rank) const { return m_characters.at(rank); }
-    bool isPrefixCharacter(char c) const { return m_characters.contains(c); }
+    bool isPrefixCharacter(char c) const { return rankOfCharacter(c) >= 0; }
 
     // Status characters at the start of a display text.
     qsizetype prefixLength(const QByteArray& text) const;

@@ -1,6 +1,7 @@
 #include "irc/CommandWords.h"
 
 #include <QList>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,54 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"PrivmsgInsideCloak", ":n!u@user/PRIVMSG JOIN #chan", CommandWords::Join, ":n!u@user/PRIVMSG",
                    "n!u@user/PRIVMSG", "n", "#chan"}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+// The word's place, found the slow way: every occurrence in the whole line,
+// the first that begins a token, taken when nothing but the prefix stands
+// before it. The search may look at less of the line but must agree.
+int wordAtReference(const QByteArray& line, int* index) {
+    for (int i = 0; i < CommandWords::Count; ++i) {
+        const QByteArray word = CommandWords::word(i);
+        qsizetype at = line.indexOf(word);
+        while (at > 0 && line.at(at - 1) != ' ')
+            at = line.indexOf(word, at + 1);
+        if (at < 0)
+            continue;
+        const QByteArray before = line.first(at).trimmed();
+        if (before.contains(' '))
+            continue;
+        if (at > 0 && !before.contains('!') &&
+            CommandWords::readCode(before.first(std::min<qsizetype>(3, before.size()))))
+            continue;
+        *index = i;
+        return int(at);
+    }
+    return -1;
+}
+
+TEST(CommandWordsTest, AgreesWithWholeLineSearchOnRandomLines) {
+    // Pieces that make words appear at, before and after the command place,
+    // glued to other tokens, behind tabs and numerics.
+    const QList<QByteArray> pieces = {"PRIVMSG ", "NOTICE ", "JOIN ", "PING ", "KICK ", "MODE", ":",  "!",  "@h",
+                                      " ",        "  ",      "\t",    "001",   "12",    "bob",  "#c", "x/", "PART"};
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray line;
+        const int count = 1 + int(random.bounded(8));
+        for (int i = 0; i < count; ++i)
+            line += pieces.at(random.bounded(pieces.size()));
+        int expectedIndex = -1;
+        const int expectedAt = wordAtReference(line, &expectedIndex);
+        const std::optional<IrcLine> parsed = CommandWords::search(line);
+        ASSERT_EQ(parsed.has_value(), expectedAt >= 0) << line.toStdString();
+        if (!parsed)
+            continue;
+        EXPECT_EQ(parsed->commandIndex, expectedIndex) << line.toStdString();
+        qsizetype restAt = expectedAt + CommandWords::word(expectedIndex).size();
+        while (restAt < line.size() && (line.at(restAt) == ' ' || line.at(restAt) == '\t'))
+            ++restAt;
+        EXPECT_EQ(parsed->rest, line.mid(restAt)) << line.toStdString();
+    }
+}
 
 TEST(CommandWordsTest, ReadCode) {
     EXPECT_EQ(CommandWords::readCode("001"), 1);
