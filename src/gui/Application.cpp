@@ -54,6 +54,10 @@ int Application::run(int argc, char** argv) {
 
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &window, &MainWindow::closeWithoutQuestions);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &MainWindow::closeWithoutQuestions);
+    // A window hidden in the tray is no "last window closed": the end of the
+    // close sequence ends the program itself, or it would linger holding the
+    // single-instance socket.
+    QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     window.runDeferredStartup();
     window.show();

@@ -4,11 +4,10 @@
 #include "notify/PopupGeometry.h"
 #include "text/Text.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QVariantMap>
 
 namespace {
@@ -22,23 +21,50 @@ DesktopNotifier::DesktopNotifier(const Settings& settings, const QDBusConnection
                   SLOT(actionInvoked(uint, QString)));
     m_bus.connect(QString::fromLatin1(kService), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(notificationClosed(uint, uint)));
+    if (!m_bus.isConnected())
+        return;
+    // Every question to the bus is asynchronous: a busy or hung notification
+    // daemon must never stop the window (a blocking check costs up to 25 s).
+    auto* watcher =
+        new QDBusServiceWatcher(QString::fromLatin1(kService), m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                m_ownerKnown = true;
+                setAvailable(!newOwner.isEmpty());
+            });
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << QString::fromLatin1(kService);
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        const QDBusPendingReply<bool> reply = *done;
+        done->deleteLater();
+        if (reply.isValid() && !m_ownerKnown) {
+            m_ownerKnown = true;
+            setAvailable(reply.value());
+        }
+    });
 }
 
-bool DesktopNotifier::isAvailable() const {
-    const QDBusConnectionInterface* bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
-    return bus && bus->isServiceRegistered(QString::fromLatin1(kService)).value();
+void DesktopNotifier::setAvailable(bool available) {
+    m_available = available;
+    // Another daemon may read markup differently.
+    m_markup = -1;
+    if (available)
+        askCapabilities();
 }
 
-bool DesktopNotifier::readsMarkup() {
-    if (m_markup < 0) {
-        const QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), kPath, kInterface,
-                                                                 QStringLiteral("GetCapabilities"));
-        const QDBusReply<QStringList> reply = m_bus.call(call, QDBus::Block, 2000);
-        if (!reply.isValid())
-            return true; // unknown: escaping is the safe side
-        m_markup = reply.value().contains(QStringLiteral("body-markup")) ? 1 : 0;
-    }
-    return m_markup == 1;
+void DesktopNotifier::askCapabilities() {
+    const QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), kPath, kInterface,
+                                                             QStringLiteral("GetCapabilities"));
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 2000), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        const QDBusPendingReply<QStringList> reply = *done;
+        done->deleteLater();
+        if (reply.isValid() && m_available)
+            m_markup = reply.value().contains(QStringLiteral("body-markup")) ? 1 : 0;
+    });
 }
 
 QString DesktopNotifier::bodyText(const QByteArray& text, bool serviceReadsMarkup) {
@@ -47,7 +73,7 @@ QString DesktopNotifier::bodyText(const QByteArray& text, bool serviceReadsMarku
 }
 
 void DesktopNotifier::showPopup(const PopupRequest& request) {
-    const bool markup = readsMarkup();
+    const bool markup = m_markup != 0;
     QVariantMap hints;
     // Private messages are the ones a user most wants to see.
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(request.lineKind == 0   ? 2

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStringList>
 
+class QDBusServiceWatcher;
+
 struct Settings;
 
 // Popups through the desktop's own notification service
@@ -20,8 +22,9 @@ public:
 
     DesktopNotifier(const Settings& settings, const QDBusConnection& bus, QObject* parent = nullptr);
 
-    // The service runs on the bus now.
-    bool isAvailable() const;
+    // The service runs on the bus, as last heard: the bus tells when it comes
+    // and goes, so asking never waits for the bus.
+    bool isAvailable() const { return m_available; }
     void showPopup(const PopupRequest& request) override;
 
     // The texts the service is given: plain text, codes gone, at most 255
@@ -36,12 +39,19 @@ private slots:
     void notificationClosed(uint id, uint reason);
 
 private:
-    bool readsMarkup();
+    void setAvailable(bool available);
+    void askCapabilities();
 
     const Settings& m_settings;
     QDBusConnection m_bus;
     // The notification each conversation shows now, and back.
     QHash<QByteArray, uint> m_idOfWindow;
     QHash<uint, QByteArray> m_windowOfId;
-    int m_markup = -1; // unknown until asked
+    bool m_available = false;
+    // Set once the bus has said anything about the service, so the answer to
+    // the first question cannot overwrite a later change.
+    bool m_ownerKnown = false;
+    // Unknown (-1) until the service has answered; meanwhile text is escaped,
+    // the safe side.
+    int m_markup = -1;
 };

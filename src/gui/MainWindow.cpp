@@ -65,6 +65,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 namespace {
 QString text(const QByteArray& bytes) {
@@ -113,7 +114,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     connect(m_tray, &TrayIcon::webRequested, this,
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(AboutDialog::kWeb))); });
     connect(m_tray, &TrayIcon::aboutRequested, this, &MainWindow::showAbout);
-    connect(m_tray, &TrayIcon::exitRequested, this, &QWidget::close);
+    connect(m_tray, &TrayIcon::exitRequested, this, &MainWindow::requestExit);
+    connect(this, &QWidget::windowTitleChanged, m_tray, &TrayIcon::setTip);
     m_client.output()->setTrayBlinker(m_tray);
     m_menus = new ConversationMenus(m_client, this);
     connect(m_menus, &ConversationMenus::awayRequested, this, [this] { m_client.awayCommand(); });
@@ -198,7 +200,7 @@ MainWindow::~MainWindow() {
     m_client.idlePass()->stop();
     // Popups draw the window's smiley pictures, which go with the window.
     if (m_popups)
-        m_popups->closeAll();
+        m_popups->destroyAll();
     if (m_client.output())
         m_client.output()->setSmileyPath(nullptr);
     if (m_client.output())
@@ -218,7 +220,7 @@ bool MainWindow::isInputLineEmpty() const {
 }
 
 bool MainWindow::isMinimizedToTray() const {
-    return m_hiddenInTray;
+    return m_frame.isInTray();
 }
 
 bool MainWindow::isForeground() const {
@@ -290,7 +292,7 @@ void MainWindow::createMenus() {
             [this](bool on) { m_client.soundEvents()->setSoundEnabled(m_client.settings(), on); });
     connect(m_bar->options, &QAction::triggered, this, [this] { openOptions(false); });
     connect(m_bar->soundSetup, &QAction::triggered, this, [this] { openOptions(true); });
-    connect(m_bar->exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_bar->exit, &QAction::triggered, this, &MainWindow::requestExit);
     connect(m_bar->away, &QAction::triggered, this, [this] { m_client.awayCommand(); });
     connect(m_bar->colourModes, &QActionGroup::triggered, this,
             [this](QAction* item) { m_client.settings().colorScheme = item->data().toInt(); });
@@ -360,10 +362,29 @@ void MainWindow::minimizeAsClose() {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isMinimized() || m_hiddenInTray)
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (isMaximized() && !before.testFlag(Qt::WindowMaximized))
+        m_sizeBeforeMaximize = normalGeometry().size();
+    if (FrameLifecycle::isRestoreFromMaximized(before.testFlag(Qt::WindowMaximized),
+                                               before.testFlag(Qt::WindowMinimized), isMaximized(), isMinimized()) &&
+        m_sizeBeforeMaximize.isValid()) {
+        // After the window manager has set the restored size; one restore
+        // may be announced twice (by the widget and by its window), so the
+        // size is set, not reduced again.
+        const QSize target =
+            m_sizeBeforeMaximize - QSize(FrameLifecycle::kRestoreShrink, FrameLifecycle::kRestoreShrink);
+        QTimer::singleShot(0, this, [this, target] {
+            if (windowState() == Qt::WindowNoState)
+                resize(target);
+        });
+        return;
+    }
+    if (!isMinimized() || m_frame.isInTray())
         return;
     const Settings& s = m_client.settings();
-    if (!s.toTray && !(s.xMinimize && m_minimizeFromClose))
+    if (!FrameLifecycle::minimizeGoesToTray(s.toTray, s.xMinimize, m_minimizeFromClose))
         return;
     m_minimizeFromClose = false;
     // Without a tray the window stays minimized on the task bar: it must
@@ -371,7 +392,7 @@ void MainWindow::changeEvent(QEvent* event) {
     if (!m_tray->showIcon(windowTitle()))
         return;
     m_client.soundEvents()->stopFlashing();
-    m_hiddenInTray = true;
+    m_frame.setInTray(true);
     m_popups->closeAll();
     QTimer::singleShot(0, this, &QWidget::hide);
 }
@@ -383,7 +404,7 @@ void MainWindow::restoreFromTray() {
     if (m_client.settings().trayBlinking)
         m_tray->stopBlinking();
     m_tray->hideIcon();
-    m_hiddenInTray = false;
+    m_frame.setInTray(false);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -799,7 +820,7 @@ void MainWindow::runDeferredStartup() {
     // the dialog left.
     openOptions(false);
     connect(m_options, &QDialog::finished, this, [this] {
-        if (m_client.settings().autoConnect && !m_closed)
+        if (m_client.settings().autoConnect && !m_frame.isClosing() && !m_frame.isClosed())
             m_client.connectCommand();
     });
 }
@@ -886,7 +907,7 @@ void MainWindow::openOptions(bool soundSetup) {
 }
 
 void MainWindow::wakeUp() {
-    if (m_hiddenInTray) {
+    if (m_frame.isInTray()) {
         restoreFromTray();
         return;
     }
@@ -898,56 +919,83 @@ void MainWindow::wakeUp() {
 }
 
 void MainWindow::closeWithoutQuestions() {
-    m_closeWithoutQuestions = true;
     // An open exit question is answered by this close.
     if (m_exitQuestion) {
         m_exitQuestion->disconnect(this);
         m_exitQuestion->close();
     }
+    closeFrom(FrameLifecycle::CloseSource::Termination);
+}
+
+void MainWindow::requestExit() {
+    closeFrom(FrameLifecycle::CloseSource::ExitCommand);
+}
+
+void MainWindow::closeFrom(FrameLifecycle::CloseSource source) {
+    m_closeSource = source;
     close();
+    m_closeSource = FrameLifecycle::CloseSource::Window;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_closed) {
+    const Settings& s = m_client.settings();
+    const auto action = m_frame.requestClose(m_closeSource, s.xMinimize, m_client.needsExitConfirmation());
+    if (action == FrameLifecycle::CloseAction::Accept) {
         event->accept();
         return;
     }
-    // The close button hides the window in the tray instead.
-    if (m_client.settings().xMinimize && !m_closeWithoutQuestions) {
-        event->ignore();
+    // Every other answer keeps the window until the sequence has ended.
+    event->ignore();
+    switch (action) {
+    case FrameLifecycle::CloseAction::MinimizeToTray:
         minimizeAsClose();
-        return;
+        break;
+    case FrameLifecycle::CloseAction::AskToExit:
+        askToExit();
+        break;
+    case FrameLifecycle::CloseAction::StartClosing:
+        startCloseSequence();
+        break;
+    case FrameLifecycle::CloseAction::Accept:
+    case FrameLifecycle::CloseAction::Ignore:
+        break;
     }
-    if (!m_closeWithoutQuestions && !m_exitAgreed && m_client.needsExitConfirmation()) {
-        event->ignore();
-        if (m_exitQuestion) {
-            m_exitQuestion->raise();
-            return;
-        }
-        m_exitQuestion = askYesNo(
-            QStringLiteral("ExitQuestion"),
-            m_client.language().text("Options", 34,
-                                     "You are now connected to a IRC server. The connection will be closed. Continue?"),
-            [this](bool yes) {
-                if (!yes && !m_closeWithoutQuestions)
-                    return;
-                m_exitAgreed = true;
-                // After the question has gone: closing from inside its own
-                // signal would delete the window under it.
-                QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-            });
-        return;
-    }
-    runCloseSequence();
-    event->accept();
 }
 
-void MainWindow::runCloseSequence() {
-    m_closed = true;
+void MainWindow::askToExit() {
+    if (m_exitQuestion) {
+        m_exitQuestion->raise();
+        return;
+    }
+    m_exitQuestion =
+        askYesNo(QStringLiteral("ExitQuestion"),
+                 m_client.language().text(
+                     "Options", 34, "You are now connected to a IRC server. The connection will be closed. Continue?"),
+                 [this](bool yes) {
+                     if (!yes)
+                         return;
+                     m_frame.agreeToExit();
+                     // After the question has gone: closing from inside its own
+                     // signal would delete the window under it.
+                     QMetaObject::invokeMethod(this, &MainWindow::requestExit, Qt::QueuedConnection);
+                 });
+}
+
+void MainWindow::startCloseSequence() {
     // An open Options dialog ends as Cancel: the sound switch it muted
     // while open is saved as the user left it.
     if (m_options)
         m_options->reject();
     storeGeometry();
+    // The window stays while the server is given its time to answer the
+    // QUIT; the rest of the sequence follows from the event loop.
+    connect(&m_client, &Client::shutdownFinished, this, &MainWindow::finishCloseSequence,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_client.shutdown();
+}
+
+void MainWindow::finishCloseSequence() {
+    m_frame.closeSequenceFinished();
+    close();
+    emit closed();
 }

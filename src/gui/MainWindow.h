@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FrameLifecycle.h"
 #include "output/FrameState.h"
 #include "smileys/SmileyPictures.h"
 
@@ -52,6 +53,9 @@ public:
     void wakeUp();
     // Closes without asking anything: signals and the end of the session.
     void closeWithoutQuestions();
+    // File > Exit and the tray's Exit: closes, asking first when connected,
+    // whatever the close button is set to do.
+    void requestExit();
     // Runs the deferred start-up actions once.
     void runDeferredStartup();
     // "Options"; `soundSetup` opens it on the Sounds page. An open dialog
@@ -93,6 +97,9 @@ public:
 signals:
     // OneInstance was changed in the Options dialog.
     void oneInstanceChanged(bool on);
+    // The close sequence has ended and the window is closed: the program ends,
+    // hidden in the tray or not.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,7 +115,10 @@ private:
     void showConversation(const QByteArray& window);
     void applyGeometry();
     void storeGeometry();
-    void runCloseSequence();
+    void closeFrom(FrameLifecycle::CloseSource source);
+    void askToExit();
+    void startCloseSequence();
+    void finishCloseSequence();
 
     // Following the window registry.
     void addPage(int index);
@@ -179,15 +189,16 @@ private:
     QByteArray m_searchText;
     bool m_searchCase = false;
     bool m_searchWord = false;
-    bool m_hiddenInTray = false;
+    FrameLifecycle m_frame;
+    // What the close() under way was asked by; a close event without one came
+    // from the window manager.
+    FrameLifecycle::CloseSource m_closeSource = FrameLifecycle::CloseSource::Window;
     bool m_minimizeFromClose = false;
+    QSize m_sizeBeforeMaximize;
     // The exit question while it is open: a termination signal answers it.
     QPointer<QMessageBox> m_exitQuestion;
     QPointer<QMessageBox> m_multipageQuestion;
     bool m_followingRegistry = false;
     bool m_busyCursor = false;
     bool m_startupPending = true;
-    bool m_closeWithoutQuestions = false;
-    bool m_exitAgreed = false;
-    bool m_closed = false;
 };

@@ -34,7 +34,7 @@ PopupManager::PopupManager(const Settings& settings, QWidget* mainWindow)
 }
 
 PopupManager::~PopupManager() {
-    closeAll();
+    destroyAll();
 }
 
 QRect PopupManager::workArea() const {
@@ -99,6 +99,19 @@ void PopupManager::forget(PopupWindow* popup) {
 }
 
 void PopupManager::closeAll() {
+    const QList<QPointer<PopupWindow>> all = m_popups;
+    m_popups.clear();
+    // Often asked from inside a popup's own click (it restores the window,
+    // which closes every popup): the popup must outlive its handler.
+    for (const QPointer<PopupWindow>& popup : all) {
+        if (popup) {
+            popup->hide();
+            popup->deleteLater();
+        }
+    }
+}
+
+void PopupManager::destroyAll() {
     const QList<QPointer<PopupWindow>> all = m_popups;
     m_popups.clear();
     for (const QPointer<PopupWindow>& popup : all)

@@ -23,7 +23,10 @@ public:
     void setSmileys(const SmileyPictures* smileys) { m_smileys = smileys; }
 
     void showPopup(const PopupRequest& request) override;
+    // Hides every popup and deletes it once control is back in the event loop.
     void closeAll();
+    // Deletes every popup now; only where no popup can be on the call stack.
+    void destroyAll();
     QList<PopupWindow*> popups() const;
     // Milliseconds a popup stays; by default `HintDelay` seconds. For tests.
     void setDisplayTime(int milliseconds) { m_displayOverride = milliseconds; }

@@ -71,8 +71,9 @@ void TrayIcon::hideIcon() {
 }
 
 void TrayIcon::setTip(const QString& title) {
+    m_tip = WindowOpacity::trayTip(title);
     if (m_tray)
-        m_tray->setToolTip(WindowOpacity::trayTip(title));
+        m_tray->setToolTip(m_tip);
 }
 
 void TrayIcon::startTrayBlinking() {

@@ -26,7 +26,9 @@ public:
     bool showIcon(const QString& tip);
     void hideIcon();
     bool isIconShown() const { return m_shown; }
+    // The tip follows the window's caption, also while the icon is shown.
     void setTip(const QString& title);
+    const QString& tip() const { return m_tip; }
 
     void startTrayBlinking() override;
     void stopBlinking();
@@ -48,6 +50,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QIcon m_icon;
     QIcon m_blank;
+    QString m_tip;
     QMenu* m_menu = nullptr;
     QAction* m_open = nullptr;
     QAction* m_about = nullptr;

@@ -82,7 +82,13 @@ TEST_F(ConnectedClientTest, AutoConnectRegistersAndShowsTheWelcome) {
 
 TEST_F(ConnectedClientTest, ClosingWhileConnectedSaysGoodbyeAndSaves) {
     ASSERT_TRUE(waitFor([this] { return serverText().contains(QStringLiteral("Welcome")); }, 15000));
+    bool closed = false;
+    QObject::connect(m_window.get(), &MainWindow::closed, [&] { closed = true; });
     m_window->closeWithoutQuestions();
+    // The window stays while the server answers the QUIT, then closes.
+    EXPECT_TRUE(m_window->isVisible());
+    ASSERT_TRUE(waitFor([&] { return closed; }, 5000));
+    EXPECT_FALSE(m_window->isVisible());
     EXPECT_FALSE(m_client.connection()->isConnected());
     EXPECT_TRUE(m_dir->savedSettings().contains("FirstRun=0\r\n"));
 }
@@ -94,7 +100,7 @@ TEST_F(ConnectedClientTest, TerminationSignalAnswersAnOpenExitQuestion) {
     ASSERT_NE(m_window->findChild<QMessageBox*>(QStringLiteral("ExitQuestion")), nullptr);
     EXPECT_TRUE(m_window->isVisible());
     m_window->closeWithoutQuestions();
-    EXPECT_FALSE(m_window->isVisible());
+    ASSERT_TRUE(waitFor([this] { return !m_window->isVisible(); }, 5000));
     EXPECT_FALSE(m_client.connection()->isConnected());
 }
 

@@ -136,6 +136,64 @@ TEST_F(Frame, WithoutATrayTheWindowIsNeverHidden) {
     m_client.settings().xMinimize = false;
 }
 
+// Only the close button turns into minimizing: Exit and a termination signal
+// end the program, also from a window hidden away, and the program is told
+// to end even though no "last window" was closed.
+TEST_F(Frame, ExitAndSignalsEndTheProgramWhateverTheCloseButtonDoes) {
+    enum class Way { ExitMenu, ExitMenuHidden, SignalHidden };
+    for (const Way way : {Way::ExitMenu, Way::ExitMenuHidden, Way::SignalHidden}) {
+        SCOPED_TRACE(int(way));
+        Client client;
+        const ClientFolder dir("[Main]\r\nXMinimize=1\r\n");
+        ASSERT_TRUE(dir.isValid());
+        dir.load(client);
+        MainWindow window(client);
+        window.show();
+        int closed = 0;
+        QObject::connect(&window, &MainWindow::closed, [&] { ++closed; });
+        if (way != Way::ExitMenu)
+            window.hide();
+        if (way == Way::SignalHidden)
+            window.closeWithoutQuestions();
+        else
+            window.findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+        ASSERT_TRUE(waitFor([&] { return closed == 1; }, 3000));
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(dir.savedSettings().contains("XMinimize=1\r\n"));
+        // A second request after the end changes nothing.
+        window.closeWithoutQuestions();
+        QApplication::processEvents();
+        EXPECT_EQ(closed, 1);
+    }
+}
+
+TEST_F(Frame, RestoringAMaximizedWindowLeavesItFiftyPixelsSmaller) {
+    m_window->showNormal();
+    m_window->resize(700, 500);
+    QApplication::processEvents();
+    const QSize normal = m_window->size();
+    m_window->showMaximized();
+    ASSERT_TRUE(waitFor([this] { return m_window->isMaximized(); }, 2000));
+    // The platform confirms each change once more, later.
+    spinEventLoop(50);
+    m_window->showNormal();
+    spinEventLoop(50);
+    EXPECT_FALSE(m_window->isMaximized());
+    EXPECT_EQ(m_window->size(), normal - QSize(50, 50));
+    // Back from the task bar it keeps its size.
+    m_window->showMinimized();
+    QApplication::processEvents();
+    m_window->showNormal();
+    spinEventLoop(50);
+    EXPECT_EQ(m_window->size(), normal - QSize(50, 50));
+}
+
+TEST_F(Frame, TheTrayTipFollowsTheCaption) {
+    m_window->setWindowTitle(QStringLiteral("Quorvel - #chat [12]"));
+    EXPECT_TRUE(m_window->tray()->tip().contains(QStringLiteral("#chat [12]")))
+        << m_window->tray()->tip().toStdString();
+}
+
 TEST_F(Frame, AboutBoxKeepsEventSoundsQuietWhileItIsOpen) {
     m_client.settings().enableSound = true;
     action("About1")->trigger();

@@ -188,9 +188,14 @@ TEST_F(InputLineTest, QuitWithAMessageEndsWithoutReconnecting) {
     m_server.clearReceived();
     type(QStringLiteral("/quit going home"));
     press(Qt::Key_Return);
-    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"QUIT :going home"});
+    // The wait for the server's answer is no reason to keep the key: the
+    // line is cleared at once, and Enter again sends no second QUIT.
+    EXPECT_TRUE(input()->text().isEmpty());
+    type(QStringLiteral("/quit again"));
+    press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([this] { return !m_client.connection()->isConnected(); }));
     spinEventLoop(100);
+    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"QUIT :going home"});
     EXPECT_EQ(m_reconnects, 0);
 }
 

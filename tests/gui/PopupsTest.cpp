@@ -14,7 +14,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -95,6 +97,22 @@ TEST_F(Popups, ClicksBringTheConversationOrSendThePopupAway) {
     EXPECT_TRUE(m_manager.popups().isEmpty());
 }
 
+// A click on a popup while the window is in the tray restores the window,
+// which closes every popup, the clicked one included, inside its own handler.
+TEST_F(Popups, AClickThatClosesEveryPopupLeavesTheClickedOneToTheEventLoop) {
+    m_manager.setDisplayTime(0);
+    QObject::connect(&m_manager, &PopupManager::conversationRequested, &m_manager, &PopupManager::closeAll);
+    m_manager.showPopup(request("bob", "psst", 0, "bob"));
+    QPointer<PopupWindow> popup = m_manager.popups().first();
+    click(popup, Qt::LeftButton);
+    EXPECT_TRUE(m_manager.popups().isEmpty());
+    ASSERT_FALSE(popup.isNull()) << "still alive after its own click";
+    EXPECT_FALSE(popup->isVisible());
+    // Deleted once control is back in the event loop it was closed from.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+}
+
 TEST(PopupsInTheWindow, ALineInAnInactiveWindowRaisesAPopupAndActivationClosesThem) {
     const ClientFolder folder("[Main]\r\nPopupAlways=1\r\nPopupTrayOnly=0\r\nPopupAll=1\r\nNickname=me\r\n"
                               "[IRC-Servers]\r\nServerCount=1\r\nServer1=irc.example:6667\r\n");
@@ -155,7 +173,12 @@ TEST_F(DesktopNotifications, ShowReplaceEscapeAndComeBackOnTheDefaultAction) {
     ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
     ASSERT_TRUE(waitFor([&] { return notifier.isAvailable(); }, 3000));
 
+    // The service lives on this very thread, so a blocking call to it could
+    // only end by its time-out: the popup must go out without one.
+    QElapsedTimer clock;
+    clock.start();
     notifier.showPopup(PopupRequest{"bob", "a <b>bold</b> & claim", 0, std::nullopt, "bob"});
+    EXPECT_LT(clock.elapsed(), 1000) << "no blocking call to the bus";
     ASSERT_TRUE(waitFor([&] { return service.shown.size() == 1; }, 3000));
     EXPECT_EQ(service.shown[0].summary, QStringLiteral("bob"));
     EXPECT_EQ(service.shown[0].body, QStringLiteral("a &lt;b&gt;bold&lt;/b&gt; &amp; claim"))
@@ -176,6 +199,28 @@ TEST_F(DesktopNotifications, ShowReplaceEscapeAndComeBackOnTheDefaultAction) {
     ASSERT_TRUE(waitFor([&] { return !requested.isEmpty(); }, 3000));
     EXPECT_EQ(requested, "bob");
     EXPECT_EQ(DesktopNotifier::bodyText("<i>x</i>", false), QStringLiteral("<i>x</i>"));
+}
+
+TEST_F(DesktopNotifications, TextGoesAsItIsToAServiceWithoutMarkupAndTheServiceMayGo) {
+    QDBusConnection serviceBus = QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
+    QDBusConnection clientBus = QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
+    ASSERT_TRUE(serviceBus.isConnected() && clientBus.isConnected());
+    FakeNotificationService service;
+    service.markup = false;
+    ASSERT_TRUE(serviceBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    Settings settings;
+    DesktopNotifier notifier(settings, clientBus);
+    // Already running when the notifier starts: the first answer tells.
+    ASSERT_TRUE(waitFor([&] { return notifier.isAvailable(); }, 3000));
+    spinEventLoop(200); // the capabilities arrive
+    notifier.showPopup(PopupRequest{"bob", "x < y", 0, std::nullopt, "bob"});
+    ASSERT_TRUE(waitFor([&] { return service.shown.size() == 1; }, 3000));
+    EXPECT_EQ(service.shown[0].body, QStringLiteral("x < y"));
+
+    ASSERT_TRUE(serviceBus.unregisterService(QStringLiteral("org.freedesktop.Notifications")));
+    EXPECT_TRUE(waitFor([&] { return !notifier.isAvailable(); }, 3000));
 }
 
 } // namespace

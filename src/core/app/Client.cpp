@@ -388,12 +388,14 @@ void Client::startOnConnectActions() {
 }
 
 void Client::quitWith(const QByteArray& line) {
+    // A QUIT typed again while the first waits for the server adds nothing.
+    if (m_connection->isQuitWaiting())
+        return;
     // The user's own goodbye: no reconnection follows it.
     m_connection->setQuitRequested(true);
     m_connection->SendLine(line);
     m_connection->setQuitting(true);
     m_connection->QuitDisconnect();
-    m_connection->setQuitting(false);
 }
 
 void Client::dispatchServerLine(const QByteArray& wireLine) {
@@ -430,17 +432,19 @@ bool Client::isTlsAvailable() {
     return QSslSocket::supportsSsl();
 }
 
-void Client::leaveServer() {
+bool Client::leaveServer() {
     // A program that is closing never reconnects, with or without a goodbye.
     m_connection->setQuitRequested(true);
+    if (m_connection->isQuitWaiting())
+        return true;
     if (!m_connection->isConnected() || m_connection->isSocksNegotiating())
-        return;
+        return false;
     if (m_settings.allowQuitMessage)
         m_connection->SendLine("QUIT :" + m_settings.quitMessage);
-    // Waits up to 3 s for the server's goodbye while the interface runs.
+    // Up to 3 s for the server's goodbye while the interface runs.
     m_connection->setQuitting(m_settings.allowQuitMessage);
     m_connection->QuitDisconnect();
-    m_connection->setQuitting(false);
+    return m_connection->isQuitWaiting();
 }
 
 bool Client::save() {
@@ -459,16 +463,30 @@ void Client::setSoundPlayer(SoundPlayer* player) {
 }
 
 void Client::shutdown() {
+    if (m_shutdownState != ShutdownState::Running)
+        return;
+    m_shutdownState = ShutdownState::Leaving;
     // Nothing plays on while the program ends.
     if (m_soundEvents && m_soundEvents->player())
         m_soundEvents->player()->stop();
-    leaveServer();
+    if (leaveServer()) {
+        connect(m_connection, &IrcConnection::quitFinished, this, &Client::finishShutdown, Qt::SingleShotConnection);
+        return;
+    }
+    finishShutdown();
+}
+
+void Client::finishShutdown() {
+    if (m_shutdownState == ShutdownState::Done)
+        return;
     m_windows->closeAllButServer();
     m_settings.lastBots = m_plugins->lastBots();
     save();
     m_plugins->unloadAll();
     if (m_logs)
         m_logs->closeAllLogs();
+    m_shutdownState = ShutdownState::Done;
+    emit shutdownFinished();
 }
 
 QString Client::logFileFor(const QByteArray& name) const {

@@ -55,10 +55,13 @@ public:
     // Start-up commands the last save had to leave out (they did not fit in
     // what a load reads back); the Options dialog tells the user.
     int droppedCommandsAtSave() const { return m_droppedCommands; }
-    // The close sequence after the question: leave the server, close the
-    // tabs, save the settings, close the logs. A settings file that cannot be
-    // written never keeps the program from ending.
+    // The close sequence after the question: leave the server (giving it up
+    // to 3 s to answer the QUIT), close the tabs, save the settings, close the
+    // logs, then shutdownFinished(). Returns at once; asked again, it does
+    // nothing more. A settings file that cannot be written never keeps the
+    // program from ending.
     void shutdown();
+    bool isShutDown() const { return m_shutdownState == ShutdownState::Done; }
 
     Settings& settings() { return m_settings; }
     const Settings& settings() const { return m_settings; }
@@ -156,11 +159,16 @@ public:
 signals:
     // A language was loaded: captions and texts follow it.
     void languageChanged();
+    // shutdown() has ended: the server has gone, settings are saved, plug-ins
+    // and logs are closed.
+    void shutdownFinished();
 
 private:
     void sendLine(const QByteArray& line);
     void printServerMessage(const QByteArray& text, bool failure);
-    void leaveServer();
+    // True while the server is given its time to answer the QUIT.
+    bool leaveServer();
+    void finishShutdown();
     void quitWith(const QByteArray& line);
     void startOnConnectActions();
     void setUpCapabilities();
@@ -168,6 +176,8 @@ private:
     QByteArray connectionStatus() const;
     void languageApplied();
 
+    enum class ShutdownState { Running, Leaving, Done };
+    ShutdownState m_shutdownState = ShutdownState::Running;
     Settings m_settings;
     int m_droppedCommands = 0;
     QString m_settingsFile;

@@ -6,7 +6,6 @@
 #include "text/Text.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -50,11 +49,13 @@ IrcConnection::IrcConnection(const Settings& settings, QObject* parent) : QObjec
     connect(&m_reader, &LineReader::batchFinished, this, &IrcConnection::pullIntoReader);
     connect(&m_reader, &LineReader::finished, this, &IrcConnection::readerFinished);
     setReaderPriority(ReaderPriority::Lower);
+    m_quitWaitTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the server is owed its 3 s.
+    m_quitWaitTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_quitWaitTimer, &QTimer::timeout, this, &IrcConnection::endQuitWait);
 }
 
 IrcConnection::~IrcConnection() {
-    if (m_quitWait)
-        m_quitWait->quit();
     if (m_lookupId >= 0)
         QHostInfo::abortHostLookup(m_lookupId);
     if (m_socket) {
@@ -302,10 +303,10 @@ void IrcConnection::socketConnected() {
 void IrcConnection::socketReadyRead() {
     if (!m_socket)
         return;
-    if (m_quitWait) {
+    if (m_quitWaiting) {
         // Whatever the server says after QUIT only tells that it heard us.
         if (!m_socket->readAll().isEmpty())
-            m_quitWait->quit();
+            endQuitWait();
         return;
     }
     if (m_socksNegotiating) {
@@ -386,7 +387,7 @@ void IrcConnection::openSession() {
 }
 
 void IrcConnection::pullIntoReader() {
-    if (!m_socket || !m_sessionOpen || m_socksNegotiating || m_quitWait || m_peerClosed)
+    if (!m_socket || !m_sessionOpen || m_socksNegotiating || m_quitWaiting || m_peerClosed)
         return;
     while (m_reader.backlog() < kReaderBacklog && m_socket->bytesAvailable() > 0)
         m_reader.append(m_socket->read(kReadChunk));
@@ -395,8 +396,8 @@ void IrcConnection::pullIntoReader() {
 void IrcConnection::socketError(QAbstractSocket::SocketError error) {
     if (error == QAbstractSocket::RemoteHostClosedError)
         return socketClosedByPeer();
-    if (m_quitWait) {
-        m_quitWait->quit();
+    if (m_quitWaiting) {
+        endQuitWait();
         return;
     }
     if (!failSocksStep())
@@ -420,8 +421,8 @@ bool IrcConnection::failSocksStep() {
 }
 
 void IrcConnection::socketClosedByPeer() {
-    if (m_quitWait) {
-        m_quitWait->quit();
+    if (m_quitWaiting) {
+        endQuitWait();
         return;
     }
     if (m_peerClosed || !m_socket)
@@ -498,7 +499,8 @@ qint64 IrcConnection::floodNow() const {
 }
 
 bool IrcConnection::SendLine(const QByteArray& line) {
-    if (!m_socket || !m_sessionOpen || m_peerClosed)
+    // After our QUIT the server reads nothing more from us.
+    if (!m_socket || !m_sessionOpen || m_peerClosed || m_quitWaiting)
         return false;
     // The server's keep-alive question and our goodbye must never wait
     // behind a queue of chat.
@@ -516,7 +518,7 @@ bool IrcConnection::SendLine(const QByteArray& line) {
 }
 
 bool IrcConnection::sendAutomaticReply(const QByteArray& line) {
-    if (!m_socket || !m_sessionOpen || m_peerClosed)
+    if (!m_socket || !m_sessionOpen || m_peerClosed || m_quitWaiting)
         return false;
     if (!m_settings.floodProtection)
         return writeNow(line);
@@ -568,34 +570,41 @@ void IrcConnection::writeFailed() {
 }
 
 void IrcConnection::QuitDisconnect() {
+    if (m_quitWaiting)
+        return;
     // Only a session can have heard the QUIT. During a proxy or TLS handshake
     // there is no answer to wait for, and waiting would let the handshake
     // finish and register after all.
-    if (m_quitting && !m_quitWait && m_sessionOpen && m_socket &&
-        m_socket->state() == QAbstractSocket::ConnectedState) {
-        if (m_socket->bytesAvailable() > 0) {
-            m_socket->readAll();
-        } else {
-            QEventLoop loop;
-            QTimer deadline;
-            deadline.setSingleShot(true);
-            // A coarse timer may fire up to 5% early; the server is owed its 3 s.
-            deadline.setTimerType(Qt::PreciseTimer);
-            connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-            deadline.start(kQuitWaitMs);
-            const quint64 generation = m_generation;
-            QPointer<IrcConnection> self(this);
-            m_quitWait = &loop;
-            loop.exec();
-            if (!self)
-                return;
-            m_quitWait = nullptr;
-            // Closed meanwhile by somebody else, handling included.
-            if (generation != m_generation)
-                return;
+    if (m_quitting && m_sessionOpen && m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+        if (m_socket->bytesAvailable() == 0) {
+            // Waited for by a timer, not a nested event loop: the caller (a
+            // typed command, often inside the handling of a key) returns at
+            // once, and nothing read meanwhile is handled as a line.
+            m_quitWaiting = true;
+            m_quitWaitTimer.start(kQuitWaitMs);
+            m_queue.clear();
+            m_queueTimer.stop();
+            return;
         }
+        m_socket->readAll();
     }
+    finishQuit();
+}
+
+void IrcConnection::endQuitWait() {
+    if (!m_quitWaiting)
+        return;
+    m_quitWaiting = false;
+    m_quitWaitTimer.stop();
+    finishQuit();
+}
+
+void IrcConnection::finishQuit() {
+    // Quitting stays set through the handling, so the disconnection that ends
+    // the quit starts no countdown.
     closeConnection();
+    m_quitting = false;
+    emit quitFinished();
 }
 
 void IrcConnection::closeConnection() {
@@ -626,8 +635,16 @@ void IrcConnection::dropSocket() {
     m_sessionOpen = false;
     m_peerClosed = false;
     m_reader.clear();
-    if (m_quitWait)
-        m_quitWait->quit();
+    if (m_quitWaiting) {
+        // Somebody else closed the session during the wait (the Disconnect
+        // command, a failed write): the quit is over once that handling is.
+        m_quitWaiting = false;
+        m_quitWaitTimer.stop();
+        QTimer::singleShot(0, this, [this] {
+            m_quitting = false;
+            emit quitFinished();
+        });
+    }
 }
 
 void IrcConnection::handleDisconnection() {

@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QEventLoop;
 class QTcpSocket;
 class QSslSocket;
 
@@ -71,9 +70,12 @@ public:
     // Closes the socket, if any, and always runs the disconnection handling.
     void closeConnection();
     // With quitting set and the session open, waits up to three seconds for
-    // the server's answer to QUIT (discarding it) while the event loop runs;
-    // then closes.
+    // the server's answer to QUIT (discarding it), then closes; otherwise
+    // closes at once. Returns at once either way: the wait is a state of the
+    // connection, and quitFinished() tells when it is over. Asked again during
+    // the wait, it does nothing more.
     void QuitDisconnect();
+    bool isQuitWaiting() const { return m_quitWaiting; }
     // Writes one protocol line followed by CR LF, unconverted. The line is cut
     // at its first CR, LF or NUL, and after 510 bytes. False when nothing could be written: no
     // session is open yet (also while a proxy or TLS handshake runs), or the
@@ -167,6 +169,8 @@ signals:
     // Start of the disconnection handling: close all but the server tab,
     // forget the current target, stop the keep-alive.
     void disconnected();
+    // A QuitDisconnect() has closed the connection (after its wait, if any).
+    void quitFinished();
     // The connection ended without the user asking and Reconnect is on.
     void reconnectRequested();
     // End of the disconnection handling: close the logs.
@@ -198,6 +202,9 @@ private:
     qint64 floodNow() const;
     void dropSocket();
     void handleDisconnection();
+    // The server answered or closed after QUIT, or its three seconds are up.
+    void endQuitWait();
+    void finishQuit();
     void setBusy(bool busy);
     void enableKeepAlive();
     void printMessage(const QByteArray& message, MessageKind kind);
@@ -214,7 +221,8 @@ private:
     std::unique_ptr<Socks5Handshake> m_socks;
     LineReader m_reader;
     QTimer m_attemptTimer;
-    QEventLoop* m_quitWait = nullptr;
+    QTimer m_quitWaitTimer;
+    bool m_quitWaiting = false;
     int m_lookupId = -1;
     // Bumped whenever a socket is dropped or an attempt starts, so late
     // callbacks and nested signal handlers can tell they are stale.

@@ -28,6 +28,7 @@ TEST(Client, ShutdownWhileConnectedNeverAsksForAReconnection) {
         ASSERT_TRUE(waitFor([&] { return client.connection()->isConnected(); }, 15000));
 
         client.shutdown();
+        ASSERT_TRUE(waitFor([&] { return client.isShutDown(); }, 5000));
         EXPECT_FALSE(client.connection()->isConnected());
         EXPECT_EQ(reconnects, 0);
     }

@@ -100,7 +100,7 @@ TEST_F(NetworkTest, DirectConnectionRegistersAnswersPingAndEnds) {
             client.connection.setQuitting(true);
             ASSERT_TRUE(client.connection.SendLine("QUIT :done"));
             client.connection.QuitDisconnect();
-            client.connection.setQuitting(false);
+            ASSERT_TRUE(waitFor([&] { return !client.connection.isConnected(); }, 5000));
         } else {
             client.connection.connectOrDisconnect();
         }

@@ -494,14 +494,25 @@ TEST(IrcConnection, QuitDisconnectEndsWhenTheServerAnswers) {
     s.connection.setQuitting(true);
     EXPECT_TRUE(s.connection.SendLine("QUIT :bye"));
     ASSERT_TRUE(s.server.waitForLines(1));
-    QTimer::singleShot(50, [&] { s.server.send("ERROR :Closing link\r\n"); });
+    int finished = 0;
+    QObject::connect(&s.connection, &IrcConnection::quitFinished, [&] { ++finished; });
     s.connection.QuitDisconnect();
+    // The caller, a typed command, returns at once; the wait is the connection's.
+    EXPECT_TRUE(s.connection.isQuitWaiting());
+    EXPECT_EQ(s.recorder.handledCount, 0);
+    // Asked again meanwhile (Enter pressed twice), nothing more happens.
+    s.connection.QuitDisconnect();
+    s.server.send("ERROR :Closing link\r\n");
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }));
     EXPECT_EQ(s.recorder.handledCount, 1);
     EXPECT_FALSE(s.connection.isConnected());
+    EXPECT_FALSE(s.connection.isQuitWaiting());
+    EXPECT_FALSE(s.connection.isQuitting());
     // The answer to QUIT is taken and dropped, not handled as a line.
     spinEventLoop(30);
     EXPECT_TRUE(s.recorder.lines.isEmpty());
-    // The flag stays set through a quit; the caller clears quitting after.
+    EXPECT_EQ(finished, 1);
+    // The flag stays set through a quit.
     EXPECT_TRUE(s.connection.isQuitRequested());
     EXPECT_EQ(s.recorder.reconnectCount, 0);
     EXPECT_TRUE(s.server.waitForClientGone());
@@ -516,7 +527,11 @@ TEST(IrcConnection, QuitDisconnectGivesASilentServerThreeSecondsWithTheEventLoop
     ticker.start(100);
     QElapsedTimer clock;
     clock.start();
+    bool finished = false;
+    QObject::connect(&s.connection, &IrcConnection::quitFinished, [&] { finished = true; });
     s.connection.QuitDisconnect();
+    EXPECT_LT(clock.elapsed(), 500) << "no waiting inside the call";
+    ASSERT_TRUE(waitFor([&] { return finished; }, IrcConnection::kQuitWaitMs + 3000));
     const qint64 waited = clock.elapsed();
     EXPECT_GE(waited, IrcConnection::kQuitWaitMs - 100);
     EXPECT_LT(waited, IrcConnection::kQuitWaitMs + 2000);
@@ -528,10 +543,11 @@ TEST(IrcConnection, QuitDisconnectGivesASilentServerThreeSecondsWithTheEventLoop
 TEST(IrcConnection, QuitDisconnectEndsWhenTheServerCloses) {
     Session s;
     s.connection.setQuitting(true);
-    QTimer::singleShot(50, [&] { s.server.closeClient(); });
     QElapsedTimer clock;
     clock.start();
     s.connection.QuitDisconnect();
+    s.server.closeClient();
+    ASSERT_TRUE(waitFor([&] { return s.recorder.handledCount == 1; }));
     EXPECT_LT(clock.elapsed(), IrcConnection::kQuitWaitMs - 500);
     spinEventLoop(50);
     EXPECT_EQ(s.recorder.handledCount, 1);
@@ -579,6 +595,25 @@ TEST(IrcConnection, QuitDisconnectDuringAHandshakeClosesAtOnce) {
         EXPECT_FALSE(connection.isConnected());
         EXPECT_TRUE(peer.waitForClientGone());
     }
+}
+
+TEST(IrcConnection, TheDisconnectCommandDuringTheQuitWaitEndsIt) {
+    Session s;
+    s.connection.setQuitRequested(true);
+    s.connection.setQuitting(true);
+    int finished = 0;
+    QObject::connect(&s.connection, &IrcConnection::quitFinished, [&] { ++finished; });
+    s.connection.QuitDisconnect();
+    ASSERT_TRUE(s.connection.isQuitWaiting());
+    s.connection.connectOrDisconnect();
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }, 1000));
+    EXPECT_EQ(s.recorder.handledCount, 1);
+    EXPECT_EQ(s.recorder.reconnectCount, 0);
+    EXPECT_FALSE(s.connection.isQuitting());
+    // The wait's timer is gone with it: nothing closes a second time.
+    spinEventLoop(IrcConnection::kQuitWaitMs + 200);
+    EXPECT_EQ(s.recorder.handledCount, 1);
+    EXPECT_EQ(finished, 1);
 }
 
 TEST(IrcConnection, QuitDisconnectWithoutQuittingClosesAtOnce) {
