@@ -160,6 +160,8 @@ signals:
 private:
     void sendLine(const QByteArray& line);
     void printServerMessage(const QByteArray& text, bool failure);
+    // A file transfer's news: the server window, and `nick`'s private window when open.
+    void printTransferLine(const QByteArray& nick, const QByteArray& text, bool failure);
     void leaveServer();
     void quitWith(const QByteArray& line);
     void startOnConnectActions();

@@ -112,17 +112,21 @@ qint64 DccSender::position() const {
 void DccSender::pump() {
     if (m_state != State::Sending || !m_socket)
         return;
-    while (m_sent < m_size && m_socket->bytesToWrite() < kAhead) {
-        const QByteArray chunk = m_file.read(std::min(kChunk, m_size - m_sent));
-        if (chunk.isEmpty()) {
+    if (m_packetBuffer.size() != m_packet)
+        m_packetBuffer.resize(m_packet);
+    // A packet goes while the window has room for any of it: a window
+    // smaller than a packet still lets one packet at a time through.
+    while (m_sent < m_size && m_socket->bytesToWrite() < kAhead && m_sent - confirmed() < m_window) {
+        const qint64 length = m_file.read(m_packetBuffer.data(), std::min(m_packet, m_size - m_sent));
+        if (length <= 0) {
             finish(false, QStringLiteral("The file cannot be read"));
             return;
         }
-        if (m_socket->write(chunk) != chunk.size()) {
+        if (m_socket->write(m_packetBuffer.constData(), length) != length) {
             finish(false, QStringLiteral("Transfer error!"));
             return;
         }
-        m_sent += chunk.size();
+        m_sent += length;
     }
     if (m_sent >= m_size && m_socket->bytesToWrite() == 0) {
         m_state = State::Finishing;
@@ -141,6 +145,9 @@ void DccSender::readAcknowledgements() {
         m_lastAck = quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
         m_ackSeen = true;
         m_ackBuffer.remove(0, whole);
+        // The window moved on.
+        if (m_state == State::Sending)
+            pump();
     }
     // Acknowledgements count modulo 2^32; the last one names the end.
     if (m_state == State::Finishing && (m_size == m_start || (m_ackSeen && m_lastAck == quint32(m_size))))
