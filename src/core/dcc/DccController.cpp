@@ -366,6 +366,8 @@ void DccController::receiveFinished(bool complete) {
                                   QUrl::fromLocalFile(saved.absolutePath()).toEncoded()}),
             false);
     } else if (!complete || !r.error.isEmpty()) {
+        if (!complete)
+            discardReplacement();
         const QString why = r.error.isEmpty() ? r.receiver.message() : r.error;
         announce(r.offer.nick,
                  LanguageFormat::fill(languageText(19, "Transfer of %s with %s failed: %s"),
@@ -376,9 +378,21 @@ void DccController::receiveFinished(bool complete) {
 }
 
 void DccController::closeReceive() {
+    if (m_receive) {
+        // Stopped before the file is written and closed.
+        m_receive->receiver.stop();
+        discardReplacement();
+    }
     m_receive.reset();
     emit receiveClosed();
     emit transferChanged();
+}
+
+void DccController::discardReplacement() {
+    // The part file of an overwrite that did not finish: no placed receive
+    // resumes it, and each new attempt would leave one more beside the file.
+    if (m_receive && m_receive->replacesFinal && m_receive->target != m_receive->finalTarget)
+        QFile::remove(m_receive->target);
 }
 
 DccController::ExistingTarget DccController::existingTarget(const QString& path) const {

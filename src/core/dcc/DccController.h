@@ -157,6 +157,7 @@ private:
     bool startReceiving(qint64 position, QString* error);
     void receiveFinished(bool complete);
     void sendFinished(bool complete);
+    void discardReplacement();
     QByteArray languageText(int key, const char* english) const;
     void announce(const QByteArray& nick, const QByteArray& text, bool failure) const;
 

@@ -381,13 +381,21 @@ TEST_F(DccControllerTest, OverwritingKeepsTheOldFileUntilTheNewOneIsComplete) {
         if (c.replaced) {
             EXPECT_EQ(m_controller->receive()->target, target);
             EXPECT_TRUE(m_controller->receive()->error.isEmpty()) << m_controller->receive()->error.toStdString();
-            EXPECT_EQ(QDir(m_dir.path()).entryList({"mine.bin*"}, QDir::Files), QStringList{"mine.bin"})
-                << "no part file is left beside it";
         }
         m_controller->closeReceive();
-        for (const QString& left : QDir(m_dir.path()).entryList({"*.part"}, QDir::Files))
-            QFile::remove(m_dir.filePath(left));
+        EXPECT_EQ(QDir(m_dir.path()).entryList({"mine*"}, QDir::Files), QStringList{"mine.bin"})
+            << "no part file is left beside it";
     }
+    // Cancelled while the bytes come: the old file stays, the part goes.
+    ASSERT_TRUE(writeFile(target, "the old file, which the user still has"));
+    ScriptedDccSender slow(content.left(1000), ScriptedDccSender::Then::StaySilent);
+    m_controller->offerReceived(offer("mine.bin", slow.port(), content.size()));
+    m_controller->answerOffer(true);
+    ASSERT_TRUE(m_controller->receiveTo(target, false, nullptr));
+    ASSERT_TRUE(waitFor([&] { return m_controller->receive()->receiver.position() == 1000; }, kWaitMs));
+    m_controller->closeReceive();
+    EXPECT_EQ(readFile(target), "the old file, which the user still has");
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"mine*"}, QDir::Files), QStringList{"mine.bin"});
 }
 
 TEST_F(DccControllerTest, AnOfferNamesTheChosenInterfaceAndSendsInTheChosenPackets) {
