@@ -125,10 +125,11 @@ TEST_F(DccDialogsTest, SendFileOffersSendsAndRemembersItsPort) {
     ASSERT_GT(privateWindow, 0);
     for (const int window : {0, privateWindow}) {
         QByteArray line;
-        ASSERT_TRUE(
-            waitFor([&] { return !(line = lineWith(linesOf(m_peer, window), "notes.txt")).isEmpty(); }, kTimeoutMs))
+        ASSERT_TRUE(waitFor(
+            [&] { return !(line = lineWith(linesOf(m_peer, window), "File received from tester: ")).isEmpty(); },
+            kTimeoutMs))
             << "window " << window;
-        EXPECT_TRUE(line.contains("File received from tester: ")) << line.constData();
+        EXPECT_TRUE(line.contains(QDir::toNativeSeparators(arrived).toUtf8())) << line.constData();
         const QByteArray link = TextLinks::openableAddress(TextLinks::findAddress(line.mid(line.lastIndexOf(' ') + 1)));
         ASSERT_FALSE(link.isEmpty()) << line.constData();
         EXPECT_EQ(QFileInfo(QUrl::fromEncoded(link).toLocalFile()).canonicalFilePath(),

@@ -379,9 +379,12 @@ void DccController::receiveFinished(bool complete) {
 
 void DccController::closeReceive() {
     if (m_receive) {
+        // A complete file whose rename failed is the user's file now.
+        const bool complete = m_receive->receiver.state() == DccReceiver::State::Complete;
         // Stopped before the file is written and closed.
         m_receive->receiver.stop();
-        discardReplacement();
+        if (!complete)
+            discardReplacement();
     }
     m_receive.reset();
     emit receiveClosed();

@@ -112,17 +112,23 @@ qint64 DccSender::position() const {
 void DccSender::pump() {
     if (m_state != State::Sending || !m_socket)
         return;
-    if (m_packetBuffer.size() != m_packet)
-        m_packetBuffer.resize(m_packet);
-    // A packet goes while the window has room for any of it: a window
-    // smaller than a packet still lets one packet at a time through.
-    while (m_sent < m_size && m_socket->bytesToWrite() < kAhead && m_sent - confirmed() < m_window) {
-        const qint64 length = m_file.read(m_packetBuffer.data(), std::min(m_packet, m_size - m_sent));
+    // Whole packets while the window has room for any of one (a window
+    // smaller than a packet still lets one at a time through), many to a
+    // write: the stream is the same, the calls far fewer.
+    while (m_sent < m_size) {
+        const qint64 room = std::min(m_window - (m_sent - confirmed()), kAhead - m_socket->bytesToWrite());
+        if (room <= 0)
+            break;
+        const qint64 packets = (std::min(room, kBlock) + m_packet - 1) / m_packet;
+        const qint64 wanted = std::min(packets * m_packet, m_size - m_sent);
+        if (m_buffer.size() < wanted)
+            m_buffer.resize(wanted);
+        const qint64 length = m_file.read(m_buffer.data(), wanted);
         if (length <= 0) {
             finish(false, QStringLiteral("The file cannot be read"));
             return;
         }
-        if (m_socket->write(m_packetBuffer.constData(), length) != length) {
+        if (m_socket->write(m_buffer.constData(), length) != length) {
             finish(false, QStringLiteral("Transfer error!"));
             return;
         }

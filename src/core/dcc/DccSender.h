@@ -30,6 +30,8 @@ public:
     // rule, which holds a fast link to a packet per round trip.
     static constexpr qint64 kWindow = 4 * 1024 * 1024;
     static constexpr qint64 kDefaultPacket = 2048;
+    // The most one write hands the socket.
+    static constexpr qint64 kBlock = 256 * 1024;
     static constexpr int kListenTimeoutMs = 180000;
     static constexpr int kStallTimeoutMs = 60000;
     // How long the last acknowledgement (or the receiver's close) is waited for.
@@ -85,7 +87,7 @@ private:
     qint64 m_sent = 0; // handed to the socket
     qint64 m_packet = kDefaultPacket;
     qint64 m_window = kWindow;
-    QByteArray m_packetBuffer;
+    QByteArray m_buffer;
     quint32 m_lastAck = 0;
     bool m_ackSeen = false;
     QByteArray m_ackBuffer;
