@@ -174,8 +174,8 @@ void DccSendDialog::refresh() {
         if (!m_started.isValid())
             m_started.start();
         const qint64 seconds = std::max<qint64>(1, (m_started.elapsed() + 500) / 1000);
-        m_status->setText(Text::toUnicode(DccController::progressText(m_client.language(), position, percent,
-                                                                      (position - sender.startPosition()) / seconds)));
+        m_status->setText(Text::toUnicode(DccController::progressText(
+            m_client.language(), position, percent, (position - sender.startPosition()) / seconds)));
         break;
     }
     case DccSender::State::Complete:
