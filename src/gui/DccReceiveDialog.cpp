@@ -67,6 +67,14 @@ DccReceiveDialog::DccReceiveDialog(Client& client, bool automatic, QWidget* pare
     m_refresh.setInterval(250);
     connect(&m_refresh, &QTimer::timeout, this, &DccReceiveDialog::refresh);
     m_refresh.start();
+    // A new offer took the place of the ended transfer: it gets a dialog of its own.
+    connect(client.dcc(), &DccController::receiveClosed, this, [this] {
+        if (m_closing)
+            return;
+        m_closing = true;
+        m_refresh.stop();
+        close();
+    });
     if (automatic && receive)
         m_file->setText(DccFileNames::shortenMiddle(text(2, "File:") + QLatin1Char(' ') + receive->finalTarget));
     else

@@ -2,6 +2,7 @@
 
 #include "app/Client.h"
 #include "config/Settings.h"
+#include "dcc/DccAddress.h"
 #include "dcc/DccController.h"
 #include "text/Text.h"
 
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -43,8 +45,16 @@ DccSendDialog::DccSendDialog(Client& client, const QByteArray& nick, QWidget* pa
     m_packet->addItems({QStringLiteral("512"), QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096"),
                         QStringLiteral("8192")});
     m_packet->setCurrentIndex(std::clamp(s.packetSize, 0, 4));
-    m_address = new QLabel(dcc->announceAddress().toString(), this);
-    m_address->setObjectName(QStringLiteral("AnnouncedAddress"));
+    m_interface = new QComboBox(this);
+    m_interface->setObjectName(QStringLiteral("ComboBox2"));
+    for (const QHostAddress& address : DccAddress::interfaceChoices(QNetworkInterface::allAddresses()))
+        m_interface->addItem(address.toString(), address.toString());
+    // The last choice while the machine still has it, else the address
+    // offers named so far.
+    int chosen = m_interface->findData(QString::fromLatin1(s.lastInterface.trimmed()));
+    if (chosen < 0)
+        chosen = m_interface->findData(dcc->announceAddress().toString());
+    m_interface->setCurrentIndex(std::max(chosen, 0));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 100);
@@ -72,7 +82,7 @@ DccSendDialog::DccSendDialog(Client& client, const QByteArray& nick, QWidget* pa
     label(text(3, "Nick:"), m_nick);
     label(text(4, "Port:"), m_port);
     label(text(5, "Packet:"), m_packet);
-    label(text(17, "Interface to send through:"), m_address);
+    label(text(17, "Interface to send through:"), m_interface);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_send);
@@ -93,6 +103,14 @@ DccSendDialog::DccSendDialog(Client& client, const QByteArray& nick, QWidget* pa
         chooser->open();
     });
     connect(m_send, &QPushButton::clicked, this, &DccSendDialog::send);
+    // An offer took the place of an ended transfer.
+    connect(dcc, &DccController::sendClosed, this, [this] {
+        if (m_closing)
+            return;
+        m_closing = true;
+        m_refresh.stop();
+        close();
+    });
     connect(cancelButton, &QPushButton::clicked, this, &DccSendDialog::cancel);
     m_refresh.setInterval(250);
     connect(&m_refresh, &QTimer::timeout, this, &DccSendDialog::refresh);
@@ -115,7 +133,9 @@ void DccSendDialog::send() {
         return;
     QString error;
     m_finished = false;
-    if (!m_client.dcc()->startSend(m_file->text(), Text::fromUnicode(m_nick->text()), quint16(port), &error)) {
+    keepChoices();
+    const QHostAddress chosen(m_interface->currentData().toString());
+    if (!m_client.dcc()->startSend(m_file->text(), Text::fromUnicode(m_nick->text()), quint16(port), &error, chosen)) {
         m_status->setText(error);
         return;
     }
@@ -126,7 +146,7 @@ void DccSendDialog::send() {
 }
 
 void DccSendDialog::setInputsEnabled(bool enabled) {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_browse, m_nick, m_port, m_packet, m_send})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_browse, m_nick, m_port, m_packet, m_interface, m_send})
         w->setEnabled(enabled);
 }
 
@@ -178,13 +198,19 @@ void DccSendDialog::refresh() {
     emit hiddenChanged();
 }
 
-void DccSendDialog::cancel() {
-    m_finished = true;
+void DccSendDialog::keepChoices() {
     Settings& s = m_client.settings();
     bool ok = false;
     const int port = m_port->text().toInt(&ok);
     s.defaultPort = ok ? port : 1717;
     s.packetSize = m_packet->currentIndex();
+    if (m_interface->currentIndex() >= 0)
+        s.lastInterface = m_interface->currentData().toString().toLatin1();
+}
+
+void DccSendDialog::cancel() {
+    m_finished = true;
+    keepChoices();
     m_client.dcc()->remember(m_file->text(), Text::fromUnicode(m_nick->text()));
     m_closing = true;
     m_client.dcc()->closeSend();

@@ -35,6 +35,7 @@ protected:
 private:
     void refresh();
     void setInputsEnabled(bool enabled);
+    void keepChoices();
 
     Client& m_client;
     QLineEdit* m_file;
@@ -42,7 +43,7 @@ private:
     QLineEdit* m_nick;
     QLineEdit* m_port;
     QComboBox* m_packet;
-    QLabel* m_address;
+    QComboBox* m_interface;
     QProgressBar* m_progress;
     QLabel* m_status;
     QPushButton* m_send;

@@ -615,8 +615,8 @@ void MainWindow::addPage(int index) {
     });
     connect(links, &ViewLinks::addressRequested, this, [this](const QByteArray& address) {
         m_input->setFocus();
-        // Only web and mail addresses, checked after they are made: a
-        // stranger's "file:" or "javascript:" is never handed on.
+        // Only web and mail addresses and local folders, checked after they
+        // are made: a stranger's file or "javascript:" is never handed on.
         const QByteArray openable = TextLinks::openableAddress(address);
         if (!openable.isEmpty())
             QDesktopServices::openUrl(QUrl(text(openable), QUrl::StrictMode));

@@ -13,10 +13,17 @@
 #include "config/Settings.h"
 #include "dcc/DccController.h"
 
+#include "output/ConversationWindow.h"
+#include "output/TextLinks.h"
+#include "output/WindowRegistry.h"
+#include "text/Text.h"
+
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,11 +32,28 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int kTimeoutMs = 20000;
+
+// The stored text of each line of a conversation window.
+QList<QByteArray> linesOf(const Client& client, int window) {
+    QList<QByteArray> lines;
+    if (const ConversationWindow* w = client.windows()->window(window))
+        for (qsizetype i = 0; i < w->lines().size(); ++i)
+            lines.append(w->lines().text(i).toByteArray());
+    return lines;
+}
+
+QByteArray lineWith(const QList<QByteArray>& lines, const QByteArray& part) {
+    for (const QByteArray& line : lines)
+        if (line.contains(part))
+            return line;
+    return {};
+}
 
 class DccDialogsTest : public ::testing::Test {
 protected:
@@ -64,6 +88,7 @@ TEST_F(DccDialogsTest, SendFileOffersSendsAndRemembersItsPort) {
     const QString source = m_dir->path() + "/notes.txt";
     ASSERT_TRUE(writeFile(source, m_content));
     m_peer.settings().autoGet = true;
+    m_peer.windows()->openPrivateWindow("tester");
 
     m_window->findChild<QAction*>(QStringLiteral("DCCSendFile1"))->trigger();
     DccSendDialog* dialog = m_window->dccWindows()->sendDialog();
@@ -71,8 +96,17 @@ TEST_F(DccDialogsTest, SendFileOffersSendsAndRemembersItsPort) {
     ASSERT_TRUE(dialog->isVisible());
     dialog->setFile(source);
     dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("peer"));
+    // The machine's addresses to send through, this computer's own last.
+    auto* interfaces = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+    ASSERT_NE(interfaces, nullptr);
+    ASSERT_GE(interfaces->count(), 1);
+    EXPECT_EQ(interfaces->itemText(interfaces->count() - 1), QStringLiteral("127.0.0.1"));
+    interfaces->setCurrentIndex(interfaces->count() - 1);
+    dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(0);
     dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     EXPECT_FALSE(dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->isEnabled()) << "fixed while offered";
+    EXPECT_EQ(m_client.settings().lastInterface, "127.0.0.1");
+    EXPECT_EQ(m_client.dcc()->send()->sender.packetSize(), 512) << "the packet chosen is the packet sent";
 
     // The close box does not end an offer nobody has taken yet.
     dialog->close();
@@ -84,6 +118,23 @@ TEST_F(DccDialogsTest, SendFileOffersSendsAndRemembersItsPort) {
     ASSERT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Transfer complete"); }, kTimeoutMs))
         << status->text().toStdString();
     EXPECT_EQ(dialog->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 100);
+
+    // The receiver was told where the file went, in the server window and
+    // in the sender's private window, with a link that opens the folder.
+    const int privateWindow = m_peer.windows()->findWindow("tester");
+    ASSERT_GT(privateWindow, 0);
+    for (const int window : {0, privateWindow}) {
+        QByteArray line;
+        ASSERT_TRUE(waitFor(
+            [&] { return !(line = lineWith(linesOf(m_peer, window), "File received from tester: ")).isEmpty(); },
+            kTimeoutMs))
+            << "window " << window;
+        EXPECT_TRUE(line.contains(QDir::toNativeSeparators(arrived).toUtf8())) << line.constData();
+        const QByteArray link = TextLinks::openableAddress(TextLinks::findAddress(line.mid(line.lastIndexOf(' ') + 1)));
+        ASSERT_FALSE(link.isEmpty()) << line.constData();
+        EXPECT_EQ(QFileInfo(QUrl::fromEncoded(link).toLocalFile()).canonicalFilePath(),
+                  QFileInfo(arrived).canonicalPath());
+    }
 
     dialog->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("4321"));
     QPointer<DccSendDialog> guard(dialog);
@@ -164,6 +215,20 @@ TEST_F(DccDialogsTest, TheStatusBarShowsAReceiveAndItsHiddenDialogComesBackWhenI
               QStringLiteral("Incomplete: 200000 of 400000 bytes received"));
     EXPECT_TRUE(waitFor([&] { return panel->text().isEmpty(); }, 2000));
     EXPECT_EQ(panel->toolTip(), QStringLiteral("No minimized DCC transfers"));
+    EXPECT_FALSE(lineWith(linesOf(m_client, 0), "Incomplete: 200000 of 400000 bytes received").isEmpty());
+
+    // The sender offers the file again over IRC while the ended dialog still
+    // shows: it makes way, and the rest of the file comes.
+    const QString source = m_peerDir->path() + "/half.bin";
+    ASSERT_TRUE(writeFile(source, content));
+    QPointer<DccReceiveDialog> ended(dialog);
+    ASSERT_TRUE(m_peer.dcc()->openSend("tester"));
+    QString error;
+    ASSERT_TRUE(m_peer.dcc()->startSend(source, "tester", 0, &error)) << error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return !ended || !ended->isVisible(); }, kTimeoutMs));
+    const QString arrived = QDir(m_dir->path()).filePath("Downloads/half.bin");
+    ASSERT_TRUE(waitFor([&] { return readFile(arrived) == content; }, kTimeoutMs));
+    EXPECT_EQ(m_peer.dcc()->send()->sender.startPosition(), 200000) << "what came before is kept";
 }
 
 } // namespace

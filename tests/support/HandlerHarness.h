@@ -29,12 +29,14 @@ public:
     void resumeSend(const DccReply& reply) override { resumes.append(reply); }
     void acceptReceive(const DccReply& reply) override { accepts.append(reply); }
     void offerReceived(const DccOffer& offer) override { offers.append(offer); }
+    void offerIgnored(const DccOffer& offer) override { ignored.append(offer); }
 
     bool sendOpen = false;
     bool receiveOpen = false;
     QList<DccReply> resumes;
     QList<DccReply> accepts;
     QList<DccOffer> offers;
+    QList<DccOffer> ignored;
 };
 
 // Every colour class gets its own entry number as colour ("05" for "Join",

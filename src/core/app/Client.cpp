@@ -276,6 +276,10 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
                                   // Keep-alive goes on while the question waits: every 30 s.
                                   [this](bool open) { m_timers->setKeepAliveOverride(open ? 30 : 0); },
                                   [this] { return SettingsPaths::folderBelow(m_programFolder, m_settings.dccPath); },
+                                  [this](const QByteArray& nick, const QByteArray& text, bool failure) {
+                                      printTransferLine(nick, text, failure);
+                                  },
+                                  &m_language,
                               },
                               this);
     setDccHost(m_dcc);
@@ -420,6 +424,15 @@ void Client::printServerMessage(const QByteArray& text, bool failure) {
         return;
     const ColourClass colour = failure ? ColourClass::Code400AndUp : ColourClass::Code200To299;
     m_output->printLine(m_settings.serverHost(), ColourTag::make(m_settings.activeScheme, colour) + text);
+}
+
+void Client::printTransferLine(const QByteArray& nick, const QByteArray& text, bool failure) {
+    printServerMessage(text, failure);
+    // Never opens a private window: only one already open hears it too.
+    if (!m_output || nick.isEmpty() || WindowRegistry::isChannelName(nick) || m_windows->findWindow(nick) <= 0)
+        return;
+    const ColourClass colour = failure ? ColourClass::Code400AndUp : ColourClass::Code200To299;
+    m_output->printLine(nick, ColourTag::make(m_settings.activeScheme, colour) + text);
 }
 
 void Client::setDccHost(DccHost* host) {

@@ -166,6 +166,8 @@ signals:
 private:
     void sendLine(const QByteArray& line);
     void printServerMessage(const QByteArray& text, bool failure);
+    // A file transfer's news: the server window, and `nick`'s private window when open.
+    void printTransferLine(const QByteArray& nick, const QByteArray& text, bool failure);
     // True while the server is given its time to answer the QUIT.
     bool leaveServer();
     void finishShutdown();

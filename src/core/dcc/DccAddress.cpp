@@ -71,3 +71,20 @@ QString DccAddress::autoGetRefusal(const DccOffer& offer, const QHostAddress& se
         return QStringLiteral("the file is larger than the limit for automatic receiving");
     return {};
 }
+
+QList<QHostAddress> DccAddress::interfaceChoices(const QList<QHostAddress>& all) {
+    QList<QHostAddress> network;
+    QList<QHostAddress> loopback;
+    for (const QHostAddress& address : all) {
+        bool ok = false;
+        const quint32 v4 = address.toIPv4Address(&ok);
+        if (!ok || v4 == 0)
+            continue;
+        // "::ffff:10.0.0.5" and "10.0.0.5" are one choice.
+        const QHostAddress plain(v4);
+        QList<QHostAddress>& list = plain.isLoopback() ? loopback : network;
+        if (!list.contains(plain))
+            list.append(plain);
+    }
+    return network + loopback;
+}

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -23,6 +24,10 @@ public:
     // empty when it may be taken. `server` is the IRC server's address: a
     // local or LAN server makes local and LAN offers normal.
     static QString autoGetRefusal(const DccOffer& offer, const QHostAddress& server, int maxMB);
+    // The addresses of this machine an offer can name, as the Send File
+    // dialog lists them: IPv4 only (offers carry IPv4 numbers), network
+    // addresses in the order given, loopback last, each once.
+    static QList<QHostAddress> interfaceChoices(const QList<QHostAddress>& all);
     // Loopback, private, link-local or shared address space.
     static bool isLocalOrPrivate(const QHostAddress& address);
 };

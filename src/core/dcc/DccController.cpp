@@ -1,6 +1,7 @@
 #include "dcc/DccController.h"
 
 #include "config/FileNameSafe.h"
+#include "config/LanguageFormat.h"
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
 #include "dcc/DccAddress.h"
@@ -12,16 +13,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
+#include <QUrl>
+#include <cstdio>
 
 DccController::DccController(Settings& settings, Services services, QObject* parent)
     : QObject(parent), m_settings(settings), m_services(std::move(services)) {}
 
 DccController::~DccController() = default;
 
-QHostAddress DccController::announceAddress() const {
+QHostAddress DccController::announceAddress(const QHostAddress& chosen) const {
     const QHostAddress configured(QString::fromLatin1(m_settings.dccAddress.trimmed()));
     if (!configured.isNull() && configured.protocol() == QAbstractSocket::IPv4Protocol)
         return configured;
+    bool chosenOk = false;
+    const quint32 chosenV4 = chosen.toIPv4Address(&chosenOk);
+    if (chosenOk && chosenV4 != 0)
+        return QHostAddress(chosenV4);
     const QHostAddress local = m_services.localAddress ? m_services.localAddress() : QHostAddress();
     bool ok = false;
     const quint32 v4 = local.toIPv4Address(&ok);
@@ -54,12 +61,13 @@ bool DccController::openSend(const QByteArray& nick) {
     m_send = std::make_unique<Send>();
     m_send->nick = nick;
     connect(&m_send->sender, &DccSender::receiverConnected, this, &DccController::transferChanged);
-    connect(&m_send->sender, &DccSender::finished, this, &DccController::transferChanged);
+    connect(&m_send->sender, &DccSender::finished, this, &DccController::sendFinished);
     emit sendOpened(nick);
     return true;
 }
 
-bool DccController::startSend(const QString& path, const QByteArray& nick, quint16 port, QString* error) {
+bool DccController::startSend(const QString& path, const QByteArray& nick, quint16 port, QString* error,
+                              const QHostAddress& interfaceAddress) {
     if (!m_send)
         return false;
     const QByteArray target = Text::trimmed(nick);
@@ -71,13 +79,20 @@ bool DccController::startSend(const QString& path, const QByteArray& nick, quint
     if (!m_send->sender.setFile(path, error))
         return false;
     m_send->sender.setStartPosition(0);
+    m_send->sender.setPacketSize(DccSender::packetSizeFor(m_settings.packetSize));
+    m_send->sender.setTimeouts(DccSender::kListenTimeoutMs, m_stallMs, DccSender::kFinishTimeoutMs);
+    // Only the chosen interface takes the receiver's connection.
+    bool chosenOk = false;
+    const quint32 chosenV4 = interfaceAddress.toIPv4Address(&chosenOk);
+    const QHostAddress listenAddress =
+        chosenOk && chosenV4 != 0 ? QHostAddress(chosenV4) : QHostAddress(QHostAddress::AnyIPv4);
     quint16 first = port;
     quint16 last = port;
     if (const auto range = DccAddress::portRange(m_settings.dccPorts)) {
         first = range->first;
         last = range->second;
     }
-    const quint16 listening = m_send->sender.listen(QHostAddress::AnyIPv4, first, last);
+    const quint16 listening = m_send->sender.listen(listenAddress, first, last);
     if (listening == 0) {
         if (error)
             *error = QStringLiteral("No port to listen on");
@@ -87,7 +102,7 @@ bool DccController::startSend(const QString& path, const QByteArray& nick, quint
     m_send->nick = target;
     // One word without blanks: the name as the receiver will see it.
     m_send->fileName = FileNameSafe(Text::fromUnicode(QFileInfo(path).fileName())).replace(' ', '_');
-    const QHostAddress address = announceAddress();
+    const QHostAddress address = announceAddress(interfaceAddress);
     const QByteArray size = QByteArray::number(m_send->sender.size());
     const QByteArray portText = QByteArray::number(listening);
     if (m_services.sendLine) {
@@ -127,18 +142,54 @@ void DccController::resumeSend(const DccReply& reply) {
 
 void DccController::closeSend() {
     m_send.reset();
+    emit sendClosed();
     emit transferChanged();
+}
+
+void DccController::sendFinished(bool complete) {
+    if (m_send && !complete)
+        announce(m_send->nick,
+                 LanguageFormat::fill(languageText(19, "Transfer of %s with %s failed: %s"),
+                                      {m_send->fileName, m_send->nick, Text::fromUnicode(m_send->sender.message())}),
+                 true);
+    emit transferChanged();
+}
+
+bool DccController::isSendEnded() const {
+    return m_send &&
+           (m_send->sender.state() == DccSender::State::Complete || m_send->sender.state() == DccSender::State::Failed);
+}
+
+bool DccController::isReceiveEnded() const {
+    return m_receive && (!m_receive->error.isEmpty() || m_receive->receiver.state() == DccReceiver::State::Complete ||
+                         m_receive->receiver.state() == DccReceiver::State::Failed);
+}
+
+QByteArray DccController::languageText(int key, const char* english) const {
+    return m_services.language ? m_services.language->text("SendReceive", key, english) : QByteArray(english);
+}
+
+void DccController::announce(const QByteArray& nick, const QByteArray& text, bool failure) const {
+    if (m_services.announce)
+        m_services.announce(nick, text, failure);
 }
 
 // --- receiving ---------------------------------------------------------------
 
 void DccController::offerReceived(const DccOffer& offer) {
-    // One question at a time, and it names the offer it asks about: a second
-    // offer meanwhile is not queued behind it.
-    if (m_question || isTransferOpen())
-        return;
     if (DccFileNames::safeName(offer.fileName).isEmpty())
         return;
+    // One question at a time, and it names the offer it asks about: a second
+    // offer meanwhile is not queued behind it. A transfer that has ended
+    // only shows how: the offer takes its place.
+    if (m_question || !isTakingOffers()) {
+        offerIgnored(offer);
+        return;
+    }
+    if (m_send)
+        closeSend();
+    if (m_receive)
+        closeReceive();
     if (m_settings.autoGet) {
         const QHostAddress server = m_services.serverAddress ? m_services.serverAddress() : QHostAddress();
         if (DccAddress::autoGetRefusal(offer, server, m_settings.dccAutoGetMaxMB).isEmpty()) {
@@ -150,6 +201,16 @@ void DccController::offerReceived(const DccOffer& offer) {
     if (m_services.offerQuestionOpen)
         m_services.offerQuestionOpen(true);
     emit offerQuestionRequested(offer);
+}
+
+void DccController::offerIgnored(const DccOffer& offer) {
+    const QByteArray name = DccFileNames::safeName(offer.fileName);
+    if (name.isEmpty())
+        return;
+    announce(offer.nick,
+             LanguageFormat::fill(languageText(20, "The file %s offered by %s is ignored: another transfer is open"),
+                                  {name, offer.nick}),
+             false);
 }
 
 void DccController::answerOffer(bool accept) {
@@ -197,8 +258,19 @@ bool DccController::receiveTo(const QString& path, bool resume, QString* error) 
     if (!m_receive)
         return false;
     m_receive->target = path;
-    if (!resume)
+    if (!resume) {
+        const QFileInfo existing(path);
+        if (m_receive->finalTarget.isEmpty() && (existing.exists() || existing.isSymLink())) {
+            // Until the new file is complete the old one stays as it was: a
+            // sender that never comes must not cost the user the file.
+            const QString folder = existing.absolutePath();
+            const QString partial = DccFileNames::partialName(existing.fileName(), m_receive->offer.size);
+            m_receive->target = QDir(folder).filePath(DccFileNames::freeName(folder, partial));
+            m_receive->finalTarget = path;
+            m_receive->replacesFinal = true;
+        }
         return startReceiving(0, error);
+    }
     const qint64 have = QFileInfo(path).size();
     m_receive->askedPosition = have;
     // A sender that never answers does not keep the one transfer open.
@@ -209,6 +281,11 @@ bool DccController::receiveTo(const QString& path, bool resume, QString* error) 
             return;
         m_receive->askedPosition = -1;
         m_receive->error = QStringLiteral("The sender did not agree to resume");
+        announce(m_receive->offer.nick,
+                 LanguageFormat::fill(languageText(19, "Transfer of %s with %s failed: %s"),
+                                      {DccFileNames::safeName(m_receive->offer.fileName), m_receive->offer.nick,
+                                       Text::fromUnicode(m_receive->error)}),
+                 true);
         emit transferChanged();
     });
     m_receive->acceptTimer.start();
@@ -246,8 +323,10 @@ void DccController::acceptReceive(const DccReply& reply) {
 bool DccController::startReceiving(qint64 position, QString* error) {
     Receive& r = *m_receive;
     r.askedPosition = -1;
-    if (!r.receiver.openTarget(r.target, r.offer.size, position, error, r.automatic && position == 0))
+    if (!r.receiver.openTarget(r.target, r.offer.size, position, error,
+                               (r.automatic || r.replacesFinal) && position == 0))
         return false;
+    r.receiver.setTimeouts(DccReceiver::kConnectTimeoutMs, m_stallMs);
     connect(&r.receiver, &DccReceiver::senderConnected, this, &DccController::transferChanged, Qt::UniqueConnection);
     connect(&r.receiver, &DccReceiver::finished, this, &DccController::receiveFinished, Qt::UniqueConnection);
     r.receiver.start(QHostAddress(r.offer.ipv4()), r.offer.port,
@@ -257,21 +336,66 @@ bool DccController::startReceiving(qint64 position, QString* error) {
 }
 
 void DccController::receiveFinished(bool complete) {
-    if (m_receive && complete && !m_receive->finalTarget.isEmpty()) {
-        const QString folder = QFileInfo(m_receive->finalTarget).absolutePath();
-        const QString name = DccFileNames::freeName(folder, QFileInfo(m_receive->finalTarget).fileName());
-        const QString finalPath = QDir(folder).filePath(name);
-        if (QFile::rename(m_receive->target, finalPath))
-            m_receive->target = finalPath;
+    if (!m_receive) {
+        emit transferChanged();
+        return;
+    }
+    Receive& r = *m_receive;
+    if (complete && !r.finalTarget.isEmpty()) {
+        const QString folder = QFileInfo(r.finalTarget).absolutePath();
+        // A file the user chose to overwrite is replaced in one step; an
+        // automatic receive never replaces anything.
+        const QString finalPath =
+            r.replacesFinal
+                ? r.finalTarget
+                : QDir(folder).filePath(DccFileNames::freeName(folder, QFileInfo(r.finalTarget).fileName()));
+        const bool moved = r.replacesFinal ? std::rename(QFile::encodeName(r.target).constData(),
+                                                         QFile::encodeName(finalPath).constData()) == 0
+                                           : QFile::rename(r.target, finalPath);
+        if (moved)
+            r.target = finalPath;
         else
-            m_receive->error = QStringLiteral("Received, but kept as %1").arg(QFileInfo(m_receive->target).fileName());
+            r.error = QStringLiteral("Received, but kept as %1").arg(QFileInfo(r.target).fileName());
+    }
+    if (complete && r.automatic && r.error.isEmpty()) {
+        const QFileInfo saved(r.target);
+        announce(
+            r.offer.nick,
+            LanguageFormat::fill(languageText(18, "File received from %s: %s, folder %s"),
+                                 {r.offer.nick, Text::fromUnicode(QDir::toNativeSeparators(saved.absoluteFilePath())),
+                                  QUrl::fromLocalFile(saved.absolutePath()).toEncoded()}),
+            false);
+    } else if (!complete || !r.error.isEmpty()) {
+        if (!complete)
+            discardReplacement();
+        const QString why = r.error.isEmpty() ? r.receiver.message() : r.error;
+        announce(r.offer.nick,
+                 LanguageFormat::fill(languageText(19, "Transfer of %s with %s failed: %s"),
+                                      {DccFileNames::safeName(r.offer.fileName), r.offer.nick, Text::fromUnicode(why)}),
+                 true);
     }
     emit transferChanged();
 }
 
 void DccController::closeReceive() {
+    if (m_receive) {
+        // A complete file whose rename failed is the user's file now.
+        const bool complete = m_receive->receiver.state() == DccReceiver::State::Complete;
+        // Stopped before the file is written and closed.
+        m_receive->receiver.stop();
+        if (!complete)
+            discardReplacement();
+    }
     m_receive.reset();
+    emit receiveClosed();
     emit transferChanged();
+}
+
+void DccController::discardReplacement() {
+    // The part file of an overwrite that did not finish: no placed receive
+    // resumes it, and each new attempt would leave one more beside the file.
+    if (m_receive && m_receive->replacesFinal && m_receive->target != m_receive->finalTarget)
+        QFile::remove(m_receive->target);
 }
 
 DccController::ExistingTarget DccController::existingTarget(const QString& path) const {

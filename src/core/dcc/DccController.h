@@ -35,6 +35,11 @@ public:
         std::function<void(bool questionOpen)> offerQuestionOpen;
         // The resolved download folder.
         std::function<QString()> downloadFolder;
+        // A line about a transfer for the server window, and for the
+        // private window of `nick` when one is open.
+        std::function<void(const QByteArray& nick, const QByteArray& text, bool failure)> announce;
+        // The texts of the language in use; English without.
+        const LanguageTexts* language = nullptr;
     };
 
     // What the send dialog shows and does.
@@ -48,9 +53,10 @@ public:
     // What the receive dialog shows and does.
     struct Receive {
         DccOffer offer;
-        QString target;            // where the bytes go
-        QString finalTarget;       // where a complete file ends up (automatic receives)
-        qint64 askedPosition = -1; // a RESUME waits for its ACCEPT
+        QString target;             // where the bytes go
+        QString finalTarget;        // where a complete file ends up
+        bool replacesFinal = false; // an existing file there is replaced, once complete
+        qint64 askedPosition = -1;  // a RESUME waits for its ACCEPT
         bool automatic = false;
         QString error; // why it cannot go on
         QTimer acceptTimer;
@@ -67,9 +73,15 @@ public:
     bool isReceiveDialogOpen() const override { return bool(m_receive); }
     void resumeSend(const DccReply& reply) override;
     void acceptReceive(const DccReply& reply) override;
+    // A transfer that has ended keeps no offer out.
+    bool isTakingOffers() const override { return !(m_send && !isSendEnded()) && !(m_receive && !isReceiveEnded()); }
     void offerReceived(const DccOffer& offer) override;
+    void offerIgnored(const DccOffer& offer) override;
 
     bool isTransferOpen() const { return m_send || m_receive; }
+    // Finished or failed: the dialog stays to say how, but blocks no offer.
+    bool isSendEnded() const;
+    bool isReceiveEnded() const;
     bool isOfferQuestionOpen() const { return m_question.has_value(); }
     const std::optional<DccOffer>& questionOffer() const { return m_question; }
 
@@ -77,20 +89,28 @@ public:
     // not connected.
     bool openSend(const QByteArray& nick);
     Send* send() const { return m_send.get(); }
-    // Offers the file and listens; false with `error` when it cannot.
-    bool startSend(const QString& path, const QByteArray& nick, quint16 port, QString* error);
+    // Offers the file and listens, on `interfaceAddress` when one is given;
+    // false with `error` when it cannot.
+    bool startSend(const QString& path, const QByteArray& nick, quint16 port, QString* error,
+                   const QHostAddress& interfaceAddress = {});
     void closeSend();
 
     // The answer to the offer question.
     void answerOffer(bool accept);
     Receive* receive() const { return m_receive.get(); }
     // A receive the user placed: a new file at `path`, or (resume) the rest
-    // of the partial file there, asked for with DCC RESUME.
+    // of the partial file there, asked for with DCC RESUME. A file already
+    // at `path` is replaced only by a complete one: the bytes go into a part
+    // file beside it until then.
     bool receiveTo(const QString& path, bool resume, QString* error);
     void closeReceive();
 
-    // The address our offers announce.
-    QHostAddress announceAddress() const;
+    // The address our offers announce: `DccAddress` when set, else the
+    // chosen interface, else the connection's own.
+    QHostAddress announceAddress(const QHostAddress& chosen = {}) const;
+
+    // Shortened by tests; applied to the transfers opened after.
+    void setStallTimeout(int ms) { m_stallMs = ms; }
 
     // What a file already at the place the user chose for a receive means:
     // nothing there (or empty), a shorter one (resume or overwrite?), one as
@@ -127,11 +147,19 @@ signals:
     void bringBackRequested();
     // A transfer changed state (connected, complete, failed).
     void transferChanged();
+    // The transfer is gone (cancelled, or replaced by a new offer): its
+    // dialog closes.
+    void sendClosed();
+    void receiveClosed();
 
 private:
     void startAutomaticReceive(const DccOffer& offer);
     bool startReceiving(qint64 position, QString* error);
     void receiveFinished(bool complete);
+    void sendFinished(bool complete);
+    void discardReplacement();
+    QByteArray languageText(int key, const char* english) const;
+    void announce(const QByteArray& nick, const QByteArray& text, bool failure) const;
 
     Settings& m_settings;
     Services m_services;
@@ -140,4 +168,5 @@ private:
     std::optional<DccOffer> m_question;
     QString m_lastPath;
     QByteArray m_lastNick;
+    int m_stallMs = DccReceiver::kStallTimeoutMs;
 };

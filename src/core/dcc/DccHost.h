@@ -14,6 +14,11 @@ public:
     virtual void resumeSend(const DccReply& /*reply*/) {}
     // An ACCEPT for the running receive (only called while its dialog is open).
     virtual void acceptReceive(const DccReply& /*reply*/) {}
-    // A valid offer while no transfer dialog is open, DCC enabled.
+    // Whether an offer may be taken now. A transfer that has ended may still
+    // show its dialog, but a host can let an offer replace it.
+    virtual bool isTakingOffers() const { return !isSendDialogOpen() && !isReceiveDialogOpen(); }
+    // A valid offer while offers are taken, DCC enabled.
     virtual void offerReceived(const DccOffer& /*offer*/) {}
+    // A valid offer that is not taken: the user hears of it.
+    virtual void offerIgnored(const DccOffer& /*offer*/) {}
 };

@@ -112,17 +112,27 @@ qint64 DccSender::position() const {
 void DccSender::pump() {
     if (m_state != State::Sending || !m_socket)
         return;
-    while (m_sent < m_size && m_socket->bytesToWrite() < kAhead) {
-        const QByteArray chunk = m_file.read(std::min(kChunk, m_size - m_sent));
-        if (chunk.isEmpty()) {
+    // Whole packets while the window has room for any of one (a window
+    // smaller than a packet still lets one at a time through), many to a
+    // write: the stream is the same, the calls far fewer.
+    while (m_sent < m_size) {
+        const qint64 room = std::min(m_window - (m_sent - confirmed()), kAhead - m_socket->bytesToWrite());
+        if (room <= 0)
+            break;
+        const qint64 packets = (std::min(room, kBlock) + m_packet - 1) / m_packet;
+        const qint64 wanted = std::min(packets * m_packet, m_size - m_sent);
+        if (m_buffer.size() < wanted)
+            m_buffer.resize(wanted);
+        const qint64 length = m_file.read(m_buffer.data(), wanted);
+        if (length <= 0) {
             finish(false, QStringLiteral("The file cannot be read"));
             return;
         }
-        if (m_socket->write(chunk) != chunk.size()) {
+        if (m_socket->write(m_buffer.constData(), length) != length) {
             finish(false, QStringLiteral("Transfer error!"));
             return;
         }
-        m_sent += chunk.size();
+        m_sent += length;
     }
     if (m_sent >= m_size && m_socket->bytesToWrite() == 0) {
         m_state = State::Finishing;
@@ -141,6 +151,9 @@ void DccSender::readAcknowledgements() {
         m_lastAck = quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
         m_ackSeen = true;
         m_ackBuffer.remove(0, whole);
+        // The window moved on.
+        if (m_state == State::Sending)
+            pump();
     }
     // Acknowledgements count modulo 2^32; the last one names the end.
     if (m_state == State::Finishing && (m_size == m_start || (m_ackSeen && m_lastAck == quint32(m_size))))

@@ -4,6 +4,9 @@
 #include "output/WindowRegistry.h"
 #include "text/Text.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 namespace TextLinks {
 
 namespace {
@@ -41,7 +44,7 @@ QByteArray findAddress(const QByteArray& word) {
         const char* scheme;
     };
     static const Prefix kPrefixes[] = {
-        {"HTTP://", ""}, {"HTTPS://", ""}, {"FTP://", ""}, {"WWW.", "HTTP://"}, {"FTP.", "FTP://"},
+        {"HTTP://", ""}, {"HTTPS://", ""}, {"FTP://", ""}, {"WWW.", "HTTP://"}, {"FTP.", "FTP://"}, {"FILE://", ""},
     };
     // ASCII only, so positions in it are positions in the word.
     const QByteArray upper = Text::asciiUpper(word);
@@ -80,6 +83,14 @@ QByteArray openableAddress(const QByteArray& address) {
     for (const char* scheme : {"http://", "https://", "ftp://"})
         if (lower.startsWith(scheme) && address.size() > qsizetype(qstrlen(scheme)))
             return address;
+    if (lower.startsWith("file://")) {
+        // A folder of this computer, such as where a received file went:
+        // the desktop shows a folder, but it would run a program file.
+        const QUrl url(Text::toUnicode(address), QUrl::StrictMode);
+        if (url.isValid() && url.isLocalFile() && url.host().isEmpty() && !url.hasQuery() && !url.hasFragment() &&
+            QFileInfo(url.toLocalFile()).isDir())
+            return address;
+    }
     return {};
 }
 
@@ -143,7 +154,8 @@ std::optional<Match> find(const LineStore& lines, qsizetype line, int column, co
         const QByteArray hay = QByteArray::fromRawData(stored.data(), stored.size());
         qsizetype from = i == line ? column : 0;
         qsizetype length = text.size();
-        for (qsizetype at; (at = matchCase ? hay.indexOf(text, from) : Text::indexOfIgnoreCase(hay, text, from, &length)) >= 0;
+        for (qsizetype at;
+             (at = matchCase ? hay.indexOf(text, from) : Text::indexOfIgnoreCase(hay, text, from, &length)) >= 0;
              from = at + 1) {
             const bool startOk = at == 0 || !isWordChar(characterAt(hay, Text::characterStart(hay, at - 1)));
             const qsizetype end = at + length;

@@ -13,12 +13,13 @@ class WindowRegistry;
 namespace TextLinks {
 
 // The web or mail address in a word, or empty. Prefixes "HTTP://",
-// "HTTPS://", "FTP://", "WWW.", "FTP." (any case, anywhere in the word);
+// "HTTPS://", "FTP://", "WWW.", "FTP.", "FILE://" (any case, anywhere in the word);
 // characters that cannot end an address are cut from its end.
 QByteArray findAddress(const QByteArray& word);
 
-// Whether an address may be handed to the desktop: http, https, ftp and
-// mailto only, no blank or control character, at most 2,048 characters.
+// Whether an address may be handed to the desktop: http, https, ftp,
+// mailto, and file for an existing folder of this computer only; no blank
+// or control character, at most 2,048 characters.
 // A mailto address goes without its query ("?attach=..." from a stranger
 // must never attach our files). Empty: not to be opened.
 QByteArray openableAddress(const QByteArray& address);

@@ -1,6 +1,7 @@
 // File transfers end to end over loopback, and against scripted peers that
 // misbehave: too many bytes, too few, no acknowledgement, no connection.
 #include "MicrosocksFixture.h"
+#include "ScriptedDccSender.h"
 #include "TestFiles.h"
 #include "WaitFor.h"
 #include "dcc/DccAddress.h"
@@ -110,6 +111,20 @@ TEST(DccAddressRules, NumbersPortsAndWhatIsTakenWithoutAsking) {
             << QHostAddress(c.offer.ipv4()).toString().toStdString() << ":" << c.offer.port;
 }
 
+TEST(DccAddressRules, TheInterfaceListNamesIPv4AddressesLoopbackLast) {
+    const QList<QHostAddress> all = {
+        QHostAddress("127.0.0.1"),
+        QHostAddress("::1"),
+        QHostAddress("192.168.1.5"),
+        QHostAddress("fe80::1"),
+        QHostAddress("10.0.0.2"),
+        QHostAddress("::ffff:192.168.1.5"),
+        QHostAddress(QHostAddress::AnyIPv4),
+    };
+    EXPECT_EQ(DccAddress::interfaceChoices(all),
+              (QList<QHostAddress>{QHostAddress("192.168.1.5"), QHostAddress("10.0.0.2"), QHostAddress("127.0.0.1")}));
+}
+
 TEST(DccAcknowledgement, CountsModulo2To32MostSignificantFirst) {
     EXPECT_EQ(DccReceiver::acknowledgement(1000), QByteArray::fromHex("000003e8"));
     EXPECT_EQ(DccReceiver::acknowledgement(5LL * 1024 * 1024 * 1024 + 3), QByteArray::fromHex("40000003"));
@@ -194,33 +209,10 @@ TEST_F(DccTransferTest, AnEmptyFileIsCompleteAtOnce) {
     EXPECT_TRUE(QFile::exists(path("empty.bin")));
 }
 
-// A scripted sender: sends `bytes`, then closes (or not).
-class ScriptedSender : public QObject {
-public:
-    ScriptedSender(QByteArray bytes, bool closeAfter) : m_bytes(std::move(bytes)), m_closeAfter(closeAfter) {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            m_socket = m_server.nextPendingConnection();
-            connect(m_socket, &QTcpSocket::readyRead, this, [this] { acks += m_socket->readAll(); });
-            m_socket->write(m_bytes);
-            if (m_closeAfter)
-                m_socket->disconnectFromHost();
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    QByteArray acks;
-
-private:
-    QByteArray m_bytes;
-    bool m_closeAfter;
-    QTcpServer m_server;
-    QTcpSocket* m_socket = nullptr;
-};
-
 TEST_F(DccTransferTest, ASenderIsCutAtTheSizeAndAShortOneIsIncomplete) {
     const QByteArray content = bytePattern(5000);
     {
-        ScriptedSender peer(content + "EXTRA BYTES BEYOND THE SIZE", false);
+        ScriptedDccSender peer(content + "EXTRA BYTES BEYOND THE SIZE", ScriptedDccSender::Then::StaySilent);
         DccReceiver receiver;
         ASSERT_TRUE(receiver.openTarget(path("cut.bin"), content.size(), 0, nullptr));
         receiver.start(QHostAddress::LocalHost, peer.port());
@@ -230,7 +222,7 @@ TEST_F(DccTransferTest, ASenderIsCutAtTheSizeAndAShortOneIsIncomplete) {
         EXPECT_EQ(peer.acks.right(4), DccReceiver::acknowledgement(5000));
     }
     {
-        ScriptedSender peer(content.left(3000), true);
+        ScriptedDccSender peer(content.left(3000), ScriptedDccSender::Then::Close);
         DccReceiver receiver;
         ASSERT_TRUE(receiver.openTarget(path("short.bin"), content.size(), 0, nullptr));
         receiver.start(QHostAddress::LocalHost, peer.port());
@@ -283,6 +275,50 @@ TEST_F(DccTransferTest, TheSenderCountsOnlyWhatTheReceiverConfirmsAndListensOnly
     // Every byte left, none was confirmed: that is no complete transfer.
     ASSERT_TRUE(waitFor([&] { return sender.state() == DccSender::State::Failed; }, kWaitMs));
     EXPECT_EQ(sender.message(), QStringLiteral("Incomplete: 0 of 20000 bytes confirmed"));
+}
+
+TEST_F(DccTransferTest, PacketsGoOnlyAsFarAheadAsTheWindowOfUnacknowledgedBytes) {
+    const QByteArray content = bytePattern(20000);
+    ASSERT_TRUE(writeFile(path("source.bin"), content));
+    struct Case {
+        const char* name;
+        qint64 packet;
+        qint64 window;
+        qint64 firstBurst; // what arrives before any acknowledgement
+    };
+    const Case cases[] = {
+        {"one packet, then wait (the old rule)", 512, 512, 512},
+        {"a window of four packets", 1024, 4096, 4096},
+        {"a window that is no multiple of the packet", 1000, 2500, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DccSender sender;
+        ASSERT_TRUE(sender.setFile(path("source.bin"), nullptr));
+        sender.setPacketSize(c.packet);
+        sender.setWindow(c.window);
+        const quint16 port = sender.listen(QHostAddress::LocalHost, 0, 0);
+        QByteArray received;
+        QTcpSocket receiver;
+        QObject::connect(&receiver, &QTcpSocket::readyRead, [&] { received += receiver.readAll(); });
+        receiver.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(waitFor([&] { return received.size() >= c.firstBurst; }, kWaitMs));
+        spinEventLoop(300);
+        EXPECT_EQ(received.size(), c.firstBurst) << "nothing beyond the window before an acknowledgement";
+        // Each acknowledgement lets the window on by what it confirms.
+        receiver.write(DccReceiver::acknowledgement(c.packet));
+        ASSERT_TRUE(waitFor([&] { return received.size() > c.firstBurst; }, kWaitMs));
+        spinEventLoop(300);
+        EXPECT_EQ(received.size(), c.firstBurst + c.packet);
+        // A receiver that keeps counting gets the whole file, and the count
+        // completes the send.
+        QObject::connect(&receiver, &QTcpSocket::readyRead,
+                         [&] { receiver.write(DccReceiver::acknowledgement(received.size())); });
+        receiver.write(DccReceiver::acknowledgement(received.size()));
+        ASSERT_TRUE(waitFor([&] { return sender.state() == DccSender::State::Complete; }, kWaitMs))
+            << sender.message().toStdString();
+        EXPECT_EQ(received, content);
+    }
 }
 
 TEST_F(DccTransferTest, AReceiverThatLeavesEarlyIsNoCompleteSend) {

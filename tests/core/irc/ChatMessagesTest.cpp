@@ -250,6 +250,11 @@ TEST_F(ChatMessages, DccOffersNeedDccAndNoOpenTransfer) {
     run(offer);
     EXPECT_TRUE(dcc.offers.isEmpty());
     EXPECT_FALSE(state.dccOffer);
+    // The offer a transfer keeps out is not lost without a word.
+    ASSERT_EQ(dcc.ignored.size(), 1);
+    EXPECT_EQ(dcc.ignored.first().nick, "bob");
+    run(":bob!b@h PRIVMSG me :\001DCC SEND f 2130706433 0 10\x01");
+    EXPECT_EQ(dcc.ignored.size(), 1) << "a broken offer is no offer to mention";
     // With CTCP off, DCC is still DCC.
     dcc.receiveOpen = false;
     settings.disableCTCP = true;

@@ -2,6 +2,10 @@
 #include "config/Settings.h"
 #include "output/WindowRegistry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +30,8 @@ TEST(TextLinks, AddressesInWords) {
         {"http://example.org/a…", "http://example.org/a"},
         {"“http://example.org/a”", "http://example.org/a"},
         {"bob@example.org", "mailto:bob@example.org"},
+        {"file:///home/me/Downloads,", "file:///home/me/Downloads"},
+        {"FILE:///tmp/My%20Files", "FILE:///tmp/My%20Files"},
         {"a@b@example.org", ""},
         {"bob@localhost", ""},
         {"hello", ""},
@@ -52,6 +58,34 @@ TEST(TextLinks, OnlyWebAndMailAddressesAreOpened) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextLinks::openableAddress(c.address), c.opened) << c.address.left(60).constData();
+}
+
+TEST(TextLinks, ALocalFolderOpensButNoFileInItOrElsewhere) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Down loads"));
+    const QString folder = dir.filePath("Down loads");
+    QFile program(QDir(folder).filePath("run.desktop"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    const QByteArray folderUrl = QUrl::fromLocalFile(folder).toEncoded();
+    const QByteArray fileUrl = QUrl::fromLocalFile(program.fileName()).toEncoded();
+    struct Case {
+        QByteArray address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {folderUrl, true},
+        {fileUrl, false},
+        {folderUrl + "/missing", false},
+        {"file://remote.example" + QUrl::fromLocalFile(folder).path(QUrl::FullyEncoded).toLatin1(), false},
+        {folderUrl + "?x=1", false},
+        {folderUrl + "#top", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextLinks::openableAddress(c.address), c.opened ? c.address : QByteArray()) << c.address.constData();
+    // As a line prints it: the word is found, then opened.
+    EXPECT_EQ(TextLinks::openableAddress(TextLinks::findAddress(folderUrl + ",")), folderUrl);
 }
 
 TEST(TextLinks, WordsNamesAndTargets) {
@@ -87,11 +121,18 @@ TEST(TextLinks, FindGoesForwardWithItsOptions) {
         int foundAt;
     };
     const Case cases[] = {
-        {0, 0, "cat", false, false, 0, 4}, {0, 5, "cat", false, false, 1, 3},  {0, 5, "cat", false, true, 1, 12},
-        {0, 5, "cat", true, true, 2, 2},   {2, 3, "cat", false, false, -1, 0}, {0, 0, "", false, false, -1, 0},
+        {0, 0, "cat", false, false, 0, 4},
+        {0, 5, "cat", false, false, 1, 3},
+        {0, 5, "cat", false, true, 1, 12},
+        {0, 5, "cat", true, true, 2, 2},
+        {2, 3, "cat", false, false, -1, 0},
+        {0, 0, "", false, false, -1, 0},
         // Beyond ASCII: positions in bytes, case folded, words bounded by letters of any script.
-        {3, 0, "кот", false, false, 3, 2},  {3, 3, "кот", false, false, 3, 11}, {3, 3, "кот", false, true, 3, 22},
-        {3, 0, "Кот", true, false, 3, 2},   {3, 3, "кот", true, true, 3, 33},
+        {3, 0, "кот", false, false, 3, 2},
+        {3, 3, "кот", false, false, 3, 11},
+        {3, 3, "кот", false, true, 3, 22},
+        {3, 0, "Кот", true, false, 3, 2},
+        {3, 3, "кот", true, true, 3, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.line << ":" << c.column << " " << c.text.constData());

@@ -35,10 +35,13 @@ bool dccMessageCase(MessageContext& context, const ChatMessage& message) {
         return true;
     }
 
-    if (dcc.isSendDialogOpen() || dcc.isReceiveDialogOpen())
-        return true;
-    context.playSoundNow(SoundEvent::DccSendRequest);
     const std::optional<DccOffer> offer = DccMessage::parseSend(message.text.mid(10), message.nick);
+    if (!dcc.isTakingOffers()) {
+        if (offer && !context.settings().disableDCC)
+            dcc.offerIgnored(*offer);
+        return true;
+    }
+    context.playSoundNow(SoundEvent::DccSendRequest);
     if (!offer || context.settings().disableDCC)
         return true;
     state.dccOfferWords = offer->words();
