@@ -167,8 +167,9 @@ TEST_F(DesktopNotifications, ShowReplaceEscapeAndComeBackOnTheDefaultAction) {
     // The desktop matches the notification to the installed menu entry and
     // icon by these names.
     const QString data = QStringLiteral(QUORVEL_SOURCE_DIR "/data/");
-    EXPECT_TRUE(QFile::exists(data + service.shown[0].desktopEntry + ".desktop")) << service.shown[0].desktopEntry;
-    EXPECT_TRUE(QFile::exists(data + service.shown[0].appIcon + ".svg")) << service.shown[0].appIcon;
+    EXPECT_TRUE(QFile::exists(data + service.shown[0].desktopEntry + ".desktop"))
+        << service.shown[0].desktopEntry.toStdString();
+    EXPECT_TRUE(QFile::exists(data + service.shown[0].appIcon + ".svg")) << service.shown[0].appIcon.toStdString();
 
     spinEventLoop(100); // the reply with the id arrives
     notifier.showPopup(PopupRequest{"bob", QByteArray(300, 'y'), 0, std::nullopt, "bob"});

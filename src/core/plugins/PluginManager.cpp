@@ -202,7 +202,7 @@ void PluginManager::disableAll() {
 }
 
 void PluginManager::enableLastBots() {
-    if (m_suspended || !m_settings.enablePlugin || m_settings.lastBots.isEmpty())
+    if (!m_settings.enablePlugin || m_settings.lastBots.isEmpty())
         return;
     QList<QByteArray> wanted;
     for (const QByteArray& name : std::as_const(m_settings.lastBots))
