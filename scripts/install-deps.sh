@@ -14,7 +14,10 @@ case "${1:-}" in
 # notification tests run a private message bus. The IRCv3 tests run InspIRCd with Anope
 # services, ZNC in front of ngircd, and irc2 (unpacked below: it cannot be installed beside
 # ngircd; it runs its configuration through m4 and is started in its own mount namespace).
---tests) packages+=(ngircd microsocks procps fonts-dejavu-core dbus-daemon inspircd anope znc m4 util-linux) ;;
+# The desktop entry and AppStream checks use the validators; the Debian package test
+# (QUORVEL_PACKAGE_TEST=1) packs with dpkg-shlibdeps and checks with file and lintian.
+--tests) packages+=(ngircd microsocks procps fonts-dejavu-core dbus-daemon inspircd anope znc m4 util-linux
+    appstream desktop-file-utils lintian dpkg-dev file) ;;
 --demo) packages+=(ngircd) ;;
 # libFuzzer comes with clang's runtime libraries; llvm-symbolizer names the frames.
 --fuzz) packages+=(clang llvm libclang-rt-dev) ;;

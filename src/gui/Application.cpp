@@ -1,22 +1,39 @@
 #include "Application.h"
 
+#include "ApplicationId.h"
 #include "GuardedApplication.h"
 #include "MainWindow.h"
 #include "SdlSoundPlayer.h"
 #include "X11IdleSource.h"
 #include "app/Client.h"
+#include "app/CommandLine.h"
 #include "app/ProgramFolder.h"
 #include "app/SingleInstance.h"
 #include "app/UnixSignalWatcher.h"
+#include "plugins/PluginManager.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <csignal>
+#include <cstdio>
 
 int Application::run(int argc, char** argv) {
+    // Before the application object: --version must work without a display.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    if (CommandLine::parse(rawArguments).version()) {
+        const QByteArray line = CommandLine::versionLine();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    // Ties the windows to the installed menu entry and icon (taskbars,
+    // Wayland's app id).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QApplication::setQuitOnLastWindowClosed(true);
 
     // Installed first, so a signal that arrives during start-up waits in the
@@ -25,18 +42,24 @@ int Application::run(int argc, char** argv) {
 
     const QString executable = ProgramFolder::executablePath();
     const QString programFolder = ProgramFolder::locate(QFileInfo(executable).absolutePath());
-    QStringList arguments = QApplication::arguments().mid(1);
+    const CommandLine commandLine = CommandLine::parse(QApplication::arguments().mid(1));
 
     Client client;
+    if (commandLine.noPlugins())
+        client.plugins()->suspendForThisRun();
     SingleInstance instance;
     if (Client::readOneInstance(programFolder, executable)) {
         if (instance.start() == SingleInstance::Outcome::HandedOver)
             return 0;
     }
 
-    client.load(programFolder, executable, arguments);
-    for (const QString& argument : client.extraArguments())
-        QProcess::startDetached(executable, {argument}, programFolder);
+    client.load(programFolder, executable, commandLine.rest());
+    for (const QString& argument : client.extraArguments()) {
+        QStringList copyArguments{argument};
+        if (commandLine.noPlugins())
+            copyArguments.append(QString::fromLatin1(CommandLine::kNoPluginsSwitch));
+        QProcess::startDetached(executable, copyArguments, programFolder);
+    }
 
     X11IdleSource idleSource;
     client.setIdleSource(&idleSource);

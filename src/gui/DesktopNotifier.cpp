@@ -1,5 +1,6 @@
 #include "DesktopNotifier.h"
 
+#include "ApplicationId.h"
 #include "config/Settings.h"
 #include "notify/PopupGeometry.h"
 #include "text/Text.h"
@@ -75,6 +76,9 @@ QString DesktopNotifier::bodyText(const QByteArray& text, bool serviceReadsMarku
 void DesktopNotifier::showPopup(const PopupRequest& request) {
     const bool markup = m_markup != 0;
     QVariantMap hints;
+    // The desktop finds the name and icon to show, and the user's settings
+    // for these notifications, by the menu entry.
+    hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kApplicationId));
     // Private messages are the ones a user most wants to see.
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(request.lineKind == 0   ? 2
                                                                        : request.lineKind == 1 ? 1
@@ -82,7 +86,7 @@ void DesktopNotifier::showPopup(const PopupRequest& request) {
     const int timeout = m_settings.hintDelay > 0 ? m_settings.hintDelay * 1000 : 0;
     QDBusMessage call =
         QDBusMessage::createMethodCall(QString::fromLatin1(kService), kPath, kInterface, QStringLiteral("Notify"));
-    call << QStringLiteral("Quorvel") << m_idOfWindow.value(request.window, 0u) << QStringLiteral("quorvel")
+    call << QStringLiteral("Quorvel") << m_idOfWindow.value(request.window, 0u) << QString::fromLatin1(kApplicationId)
          << bodyText(request.title, markup) << bodyText(request.text, markup)
          << QStringList{QStringLiteral("default"), QStringLiteral("Show")} << hints << timeout;
     const QByteArray window = request.window;

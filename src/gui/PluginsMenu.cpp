@@ -33,6 +33,9 @@ void PluginsMenu::rebuild() {
             action->setToolTip(PlainText::toolTip(entry.loadError));
             action->setStatusTip(entry.loadError);
         }
+        // Started with --no-plugins: listed, but none can be switched on.
+        if (m_plugins.isSuspended())
+            action->setEnabled(false);
         // The check mark is the manager's to set: undo Qt's own toggle.
         // By file name: the list may have changed since this menu was built.
         const QString fileName = entry.fileName;

@@ -228,6 +228,30 @@ TEST_F(ProcessTest, FurtherArgumentsStartCopiesWithTheirOwnSettings) {
     EXPECT_FALSE(readFile(QStringLiteral("quorvel.ini")).contains("FirstRun"));
 }
 
+TEST_F(ProcessTest, NoPluginsHoldsForTheCopiesItStartsAndLeavesLastBotsForTheNextStart) {
+    // A run that ends with no plug-in on stores an empty LastBots; one that
+    // was told to load none must store the list it left unused.
+    writeFile(QStringLiteral("quorvel.ini"), "[Main]\r\nOneInstance=0\r\n");
+    const QByteArray settings = "[Main]\r\nEnablePlugin=1\r\nLastBots=echo.so\r\n";
+    writeFile(QStringLiteral("a.ini"), settings);
+    writeFile(QStringLiteral("b.ini"), settings);
+    // This copy takes "a"; "b" starts one more, which must load none either.
+    QProcess* first = start({QStringLiteral("--no-plugins"), QStringLiteral("a"), QStringLiteral("b")});
+    ASSERT_TRUE(waitUntilReady(2));
+    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-TERM"), QStringLiteral("-f"), program()});
+    ASSERT_TRUE(first->waitForFinished(20000));
+    QElapsedTimer timer;
+    timer.start();
+    while (!readFile(QStringLiteral("b.ini")).contains("FirstRun=0") && timer.elapsed() < 20000)
+        QThread::msleep(100);
+
+    for (const QString& name : {QStringLiteral("a.ini"), QStringLiteral("b.ini")}) {
+        const QByteArray saved = readFile(name);
+        EXPECT_TRUE(saved.contains("FirstRun=0\r\n")) << name.toStdString() << " was not saved";
+        EXPECT_TRUE(saved.contains("LastBots=echo.so\r\n")) << name.toStdString() << ": " << saved.constData();
+    }
+}
+
 TEST_F(ProcessTest, ADroppedConnectionIsFollowedByTheCountdownAndANewRegistration) {
     FakeIrcServer server;
     ASSERT_TRUE(server.listen());

@@ -16,6 +16,7 @@ public:
         QString summary, body;
         uchar urgency;
         int timeout;
+        QString appIcon, desktopEntry;
     };
     QList<Shown> shown;
     bool markup = true;
@@ -26,9 +27,10 @@ public slots:
         return markup ? QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
                       : QStringList{QStringLiteral("body")};
     }
-    uint Notify(const QString&, uint replaces, const QString&, const QString& summary, const QString& body,
+    uint Notify(const QString&, uint replaces, const QString& appIcon, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap& hints, int timeout) {
-        shown.append({replaces, summary, body, hints.value(QStringLiteral("urgency")).value<uchar>(), timeout});
+        shown.append({replaces, summary, body, hints.value(QStringLiteral("urgency")).value<uchar>(), timeout, appIcon,
+                      hints.value(QStringLiteral("desktop-entry")).toString()});
         return replaces ? replaces : nextId++;
     }
 

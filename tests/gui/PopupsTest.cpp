@@ -15,6 +15,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
@@ -186,6 +187,12 @@ TEST_F(DesktopNotifications, ShowReplaceEscapeAndComeBackOnTheDefaultAction) {
     EXPECT_EQ(service.shown[0].replaces, 0u);
     EXPECT_EQ(service.shown[0].urgency, 2);
     EXPECT_EQ(service.shown[0].timeout, 5000);
+    // The desktop matches the notification to the installed menu entry and
+    // icon by these names.
+    const QString data = QStringLiteral(QUORVEL_SOURCE_DIR "/data/");
+    EXPECT_TRUE(QFile::exists(data + service.shown[0].desktopEntry + ".desktop"))
+        << service.shown[0].desktopEntry.toStdString();
+    EXPECT_TRUE(QFile::exists(data + service.shown[0].appIcon + ".svg")) << service.shown[0].appIcon.toStdString();
 
     spinEventLoop(100); // the reply with the id arrives
     notifier.showPopup(PopupRequest{"bob", QByteArray(300, 'y'), 0, std::nullopt, "bob"});

@@ -110,7 +110,7 @@ void PluginManager::connectionClosed() {
 }
 
 void PluginManager::toggle(int index) {
-    if (m_settings.disablePlugins || index < 0 || index >= int(m_entries.size()))
+    if (m_suspended || m_settings.disablePlugins || index < 0 || index >= int(m_entries.size()))
         return;
     Entry& entry = *m_entries[size_t(index)];
     if (entry.busy)
@@ -215,6 +215,9 @@ void PluginManager::enableLastBots() {
 }
 
 QList<QByteArray> PluginManager::lastBots() const {
+    // A run without plug-ins must not make the next one forget them.
+    if (m_suspended)
+        return m_settings.lastBots;
     QList<QByteArray> captions;
     for (const auto& entry : m_entries) {
         if (entry->checked)

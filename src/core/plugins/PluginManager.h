@@ -69,6 +69,12 @@ public:
     void callPlugins(const PluginEvent& event) override;
     bool isListening() const override { return m_listening > 0; }
 
+    // For this run only (--no-plugins): nothing is loaded, by click,
+    // /PLUGIN or LastBots, and LastBots is kept as stored for the next run.
+    // Set before anything is loaded.
+    void suspendForThisRun() { m_suspended = true; }
+    bool isSuspended() const { return m_suspended; }
+
     // Where libraries come from from now on; must outlive its use.
     void setLoader(PluginLoader* loader) { m_loader = loader; }
 
@@ -91,7 +97,8 @@ public:
     void disableAll();
     // After registration: switch on the plug-ins of LastBots.
     void enableLastBots();
-    // The ticked captions, joined with "," as LastBots stores them.
+    // The ticked captions, joined with "," as LastBots stores them; while
+    // suspended, the stored LastBots.
     QList<QByteArray> lastBots() const;
     bool hasEnabledPlugin() const;
     // At exit: polls stop and every library is unloaded.
@@ -133,6 +140,7 @@ private:
     std::deque<QByteArray> m_outgoing;
     int m_droppedAnswers = 0;
     int m_listening = 0;
+    bool m_suspended = false;
     QString m_folder;
     QTimer m_answerTimer;
     QTimer m_settleTimer;

@@ -303,4 +303,26 @@ TEST_F(PluginManagerTest, LastBotsSwitchOnAtRegistrationOnlyWhenAllowed) {
     EXPECT_TRUE(m_manager->lastBots().isEmpty());
 }
 
+TEST_F(PluginManagerTest, ARunWithoutPluginsLoadsNoneAndKeepsLastBotsForTheNextRun) {
+    put("bot.so");
+    m_loader.add("bot.so", echoAnswer);
+    m_settings.enablePlugin = true;
+    m_settings.lastBots = {"bot.so"};
+    m_manager->suspendForThisRun();
+    m_manager->rescan();
+    ASSERT_EQ(m_manager->entries().size(), 1u) << "still listed, so the user sees what was left out";
+
+    // Every way a plug-in is switched on: registration, a click, /PLUGIN.
+    m_manager->enableLastBots();
+    m_manager->toggle(0);
+    m_manager->setEnabledByName("bot", true);
+    EXPECT_TRUE(m_loader.loads.isEmpty());
+    EXPECT_FALSE(isChecked("bot.so"));
+    EXPECT_FALSE(m_manager->isListening());
+    EXPECT_TRUE(m_reports.isEmpty());
+
+    // What the exit stores: the list this run did not use, not an empty one.
+    EXPECT_EQ(m_manager->lastBots(), QList<QByteArray>{"bot.so"});
+}
+
 } // namespace
