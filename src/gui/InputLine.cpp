@@ -21,10 +21,12 @@ InputLine::InputLine(Client& client, QWidget* parent) : QLineEdit(parent), m_cli
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu5"));
-    QAction* undoItem = m_menu->addAction(QStringLiteral("Undo"), this, &QLineEdit::undo);
-    undoItem->setObjectName(QStringLiteral("Undo1"));
-    m_menu->addAction(QStringLiteral("Cut"), this, &QLineEdit::cut)->setObjectName(QStringLiteral("Cut1"));
-    m_menu->addAction(QStringLiteral("Copy"), this, &QLineEdit::copy)->setObjectName(QStringLiteral("Copy1"));
+    m_undo = m_menu->addAction(QStringLiteral("Undo"), this, &QLineEdit::undo);
+    m_undo->setObjectName(QStringLiteral("Undo1"));
+    m_cut = m_menu->addAction(QStringLiteral("Cut"), this, &QLineEdit::cut);
+    m_cut->setObjectName(QStringLiteral("Cut1"));
+    m_copy = m_menu->addAction(QStringLiteral("Copy"), this, &QLineEdit::copy);
+    m_copy->setObjectName(QStringLiteral("Copy1"));
     m_menu->addAction(QStringLiteral("Paste"), this, &InputLine::pasteFromClipboard)
         ->setObjectName(QStringLiteral("Paste1"));
     // Shown with a smiley set only.
@@ -34,6 +36,13 @@ InputLine::InputLine(Client& client, QWidget* parent) : QLineEdit(parent), m_cli
     connect(m_smile, &QAction::triggered, this, [this] { emit smileyPickerRequested(m_menuX); });
     m_menu->addAction(QStringLiteral("Select All"), this, &QLineEdit::selectAll)
         ->setObjectName(QStringLiteral("SelectAll1"));
+    updateEditItems();
+}
+
+void InputLine::updateEditItems() {
+    m_undo->setEnabled(isUndoAvailable());
+    m_cut->setEnabled(hasSelectedText());
+    m_copy->setEnabled(hasSelectedText());
 }
 
 QByteArray InputLine::bytes() const {
@@ -182,5 +191,7 @@ void InputLine::contextMenuEvent(QContextMenuEvent* event) {
         m_menuX = event->globalPos().x();
         m_smile->setIcon(QIcon(m_smileys->randomPixmap()));
     }
+    // The menu may open between two idle passes.
+    updateEditItems();
     m_menu->popup(event->globalPos());
 }

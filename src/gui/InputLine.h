@@ -22,6 +22,10 @@ public:
     // The paste of Ctrl+V, Shift+Insert and the context menu.
     void pasteText(const QByteArray& clipboard);
 
+    // Undo, Cut and Copy of the menu are on only when they would do
+    // something: an edit to undo, a selection to take.
+    void updateEditItems();
+
     // Smileys for the menu's "Smile" item; null or an empty set hides it.
     void setSmileys(const SmileyPictures* smileys) { m_smileys = smileys; }
 
@@ -54,6 +58,9 @@ private:
     Client& m_client;
     QMenu* m_menu = nullptr;
     QAction* m_smile = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_cut = nullptr;
+    QAction* m_copy = nullptr;
     const SmileyPictures* m_smileys = nullptr;
     int m_menuX = -1;
 };

@@ -113,9 +113,14 @@ void MainToolBar::showSoundState(bool on) {
                         : themedIcon("audio-volume-muted", QStringLiteral("S"), QColor(0x80, 0x80, 0x80)));
 }
 
+void MainToolBar::setSoundAvailable(bool available) {
+    m_sound->setEnabled(available);
+}
+
 bool MainToolBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        m_menus.enableSound->toggle();
+        if (m_sound->isEnabled())
+            m_menus.enableSound->toggle();
         return true;
     }
     return QToolBar::eventFilter(watched, event);

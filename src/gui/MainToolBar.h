@@ -15,6 +15,8 @@ public:
 
     // Picture 12 (sound on) or 13 (off) on the sound button.
     void showSoundState(bool on);
+    // Without an audio output the sound button is off, for both its buttons.
+    void setSoundAvailable(bool available);
 
 signals:
     void closeActiveTabRequested();

@@ -108,6 +108,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     m_toolBar = m_toolBarWidget;
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     m_toolBar->setVisible(m_client.settings().toolBar);
+    m_toolBarWidget->setSoundAvailable(m_client.soundEvents() && m_client.soundEvents()->canPlay());
     connect(m_toolBarWidget, &MainToolBar::closeActiveTabRequested, &m_windows, &WindowRegistry::closeActiveTab);
     m_tray = new TrayIcon(windowIcon(), this);
     connect(m_tray, &TrayIcon::restoreRequested, this, &MainWindow::restoreFromTray);
@@ -176,6 +177,8 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     connect(m_input, &InputLine::minimizeRequested, this, &MainWindow::minimizeAsClose);
     connect(m_input, &InputLine::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 5000); });
+    connect(&m_client, &Client::statusMessage, this,
+            [this](const QByteArray& message) { statusBar()->showMessage(text(message), 5000); });
     connect(m_input, &InputLine::pageScrollRequested, this, [this](int direction) {
         if (ConversationPage* active = page(m_windows.activeIndex()))
             active->view()->verticalScrollBar()->triggerAction(direction < 0 ? QAbstractSlider::SliderPageStepSub
@@ -229,6 +232,8 @@ bool MainWindow::isForeground() const {
 
 void MainWindow::openMultiLineSender(const QList<QByteArray>& lines) {
     auto* dialog = new MultiLineDialog(m_client, lines, this);
+    // Whatever led to the dialog is done with once it closes, sent or not.
+    connect(dialog, &QDialog::finished, m_input, &QLineEdit::clear);
     dialog->open();
 }
 
@@ -497,21 +502,14 @@ void MainWindow::searchAgain() {
         return;
     if (ChannelListView* list = active->channelListView()) {
         ChannelListModel* model = m_client.channelList();
-        const QByteArray needle = m_searchCase ? m_searchText : Text::folded(m_searchText);
-        const int start = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : 0;
-        int found = -1;
-        for (int row = start; row < model->rowCount() && found < 0; ++row) {
-            const QByteArray& topic = model->row(row).topic;
-            if ((m_searchCase ? topic : Text::folded(topic)).contains(needle))
-                found = row;
-        }
-        if (found >= 0) {
-            list->selectRow(found);
-            list->scrollTo(model->index(found, 0), QAbstractItemView::PositionAtTop);
-        }
-        // At either end the next search starts from the top again.
-        if (found < 0 || found == 0 || found == model->rowCount() - 1)
+        const int from = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : 0;
+        const int found = model->findTopic(m_searchText, m_searchCase, from);
+        if (found < 0) {
             m_searchText.clear();
+            return;
+        }
+        list->selectRow(found);
+        list->scrollTo(model->index(found, 0), QAbstractItemView::PositionAtTop);
         return;
     }
     ConversationView* view = active->view();
@@ -571,6 +569,10 @@ void MainWindow::followIdlePass() {
         // Rewriting a label relayouts the status bar; most passes change nothing.
         if (label && label->text() != shown)
             label->setText(shown);
+    });
+    connect(pass, &IdlePass::passed, this, [this] {
+        m_input->updateEditItems();
+        m_toolBarWidget->setSoundAvailable(m_client.soundEvents() && m_client.soundEvents()->canPlay());
     });
     pass->start();
 }
@@ -727,8 +729,7 @@ void MainWindow::toggleWordWrap() {
 }
 
 void MainWindow::clearScreen() {
-    // The channel list's grid arrives with the channel list itself.
-    m_windows.clearWindow(m_windows.activeIndex());
+    m_client.clearScreen(m_windows.activeIndex());
 }
 
 void MainWindow::toggleAutoscroll() {

@@ -17,9 +17,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines, QWidget* parent)
     : QDialog(parent), m_client(client) {
@@ -108,6 +111,11 @@ MultiLineDialog::MultiLineDialog(Client& client, const QList<QByteArray>& lines,
     connect(m_editor, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(m_editor->mapToGlobal(at)); });
 
+    connect(m_editor->document(), &QTextDocument::contentsChange, this, [this](int at, int, int added) {
+        m_changedAt = at;
+        m_added = added;
+    });
+    connect(m_editor->document(), &QTextDocument::contentsChanged, this, &MultiLineDialog::keepWithinLimit);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &MultiLineDialog::editorChanged);
     connect(m_target, &QComboBox::activated, this, [this](int row) {
         if (m_filling || row < 0)
@@ -164,6 +172,27 @@ void MultiLineDialog::editorChanged() {
             : QStringLiteral("%1 marked line(s) start with \"/\" and will run as commands").arg(commands.size()));
 }
 
+void MultiLineDialog::keepWithinLimit() {
+    QTextDocument* document = m_editor->document();
+    // The document counts the paragraph separator at its end.
+    const int excess = document->characterCount() - 1 - MultiLineSender::kMaxTextLength;
+    if (excess <= 0 || m_added <= 0)
+        return;
+    const int end = std::min(m_changedAt + m_added, document->characterCount() - 1);
+    int from = std::max(m_changedAt, end - excess);
+    // Never half of a character made of two units.
+    if (from > m_changedAt && document->characterAt(from).isLowSurrogate())
+        --from;
+    m_added = 0;
+    QTextCursor cut(document);
+    cut.setPosition(from);
+    cut.setPosition(end, QTextCursor::KeepAnchor);
+    // One undo step with the edit it cuts.
+    cut.joinPreviousEditBlock();
+    cut.removeSelectedText();
+    cut.endEditBlock();
+}
+
 void MultiLineDialog::fillTargets() {
     m_filling = true;
     m_target->clear();
@@ -199,8 +228,14 @@ void MultiLineDialog::send() {
     m_sender->start();
 }
 
+void MultiLineDialog::showEvent(QShowEvent* event) {
+    fillTargets();
+    QDialog::showEvent(event);
+}
+
 void MultiLineDialog::closeEvent(QCloseEvent* event) {
-    // Closing stops the lines still to go.
+    // Closing stops the lines still to go; a line being sent is sent whole
+    // first, as the sending happens in one call.
     m_sender->stop();
     QDialog::closeEvent(event);
 }

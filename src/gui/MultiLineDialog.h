@@ -14,7 +14,8 @@ class QAction;
 
 // "Multiline text": pasted lines to edit and send one by one at a chosen
 // pace. Shown without a nested event loop (open()), sending runs from the
-// core's timer; closing the dialog or losing the connection stops it.
+// core's timer; closing the dialog or losing the connection stops it after
+// the line being sent, if any. Closing, sent or not, ends with finished().
 // Lines that would run as commands are marked, so a pasted "/quit" is seen
 // before it is sent.
 class MultiLineDialog : public QDialog {
@@ -28,6 +29,8 @@ public:
     void send();
 
 protected:
+    // The windows may have changed since the dialog was made.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -35,6 +38,8 @@ private:
     QList<QByteArray> editorLines() const;
     void showLines(const QList<QByteArray>& lines);
     void editorChanged();
+    // Cuts what the last change brought beyond kMaxTextLength.
+    void keepWithinLimit();
     void fillTargets();
     int caretColumn() const;
     void applyTool(const std::function<void(MultiLineSender&, int)>& tool);
@@ -48,4 +53,7 @@ private:
     QLabel* m_commands = nullptr;
     QAction* m_noColours = nullptr;
     bool m_filling = false;
+    // Where the document's last change put text, and how much.
+    int m_changedAt = 0;
+    int m_added = 0;
 };

@@ -38,6 +38,20 @@ bool audioOutputExists() {
     return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcm*")}, QDir::System).isEmpty();
 }
 
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// Whether the dynamic loader would find the mixer, without loading it (see
+// below why not): in a folder of LD_LIBRARY_PATH or in the loader's cache.
+bool mixerLibraryExists() {
+    for (const QString& folder : qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(kMixerLibrary)))
+            return true;
+    QFile cache(QStringLiteral("/etc/ld.so.cache"));
+    if (!cache.open(QIODevice::ReadOnly))
+        return true; // no cache to ask: let the opening tell
+    return cache.readAll().contains(QByteArray(kMixerLibrary) + '\0');
+}
+
 // SDL2_mixer is opened at the first sound, not at start: with its decoders
 // it brings some forty libraries (synthesizer, sound servers, codecs), about
 // 2.5 MB resident in a program that may never make a sound.
@@ -66,7 +80,7 @@ template <typename Function> bool resolve(void* library, const char* name, Funct
 // Loaded once and kept: SDL's threads may still run code of it.
 const Mixer* mixer() {
     static const Mixer* const loaded = []() -> const Mixer* {
-        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* library = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return nullptr;
         static Mixer m;
@@ -114,6 +128,18 @@ SdlSoundPlayer::~SdlSoundPlayer() {
     mix.closeAudio();
     mix.quit();
     mix.quitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSoundPlayer::hasOutput() const {
+    if (m_triedOpen)
+        return m_open;
+    // Looked for once: the devices and the library do not come and go
+    // while the program runs, and the idle pass asks four times a second.
+    if (!m_outputLookedFor) {
+        m_outputSeen = audioOutputExists() && mixerLibraryExists();
+        m_outputLookedFor = true;
+    }
+    return m_outputSeen;
 }
 
 bool SdlSoundPlayer::isAvailable() const {

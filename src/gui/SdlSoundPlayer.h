@@ -17,6 +17,7 @@ public:
     ~SdlSoundPlayer() override;
 
     bool isAvailable() const override;
+    bool hasOutput() const override;
     bool isBusy() const override { return m_music != nullptr; }
     bool start(const QString& path, int volume) override;
     void stop() override;
@@ -40,6 +41,8 @@ private:
     void release();
 
     bool m_triedOpen = false;
+    mutable bool m_outputLookedFor = false;
+    mutable bool m_outputSeen = false;
     bool m_open = false;
     void* m_music = nullptr; // Mix_Music*
     QByteArray m_tuneData;   // must outlive the music read from it

@@ -1,23 +1,37 @@
 // The input line typed into like a user does, against a scripted server
 // that records every protocol line it receives.
 #include "InputLine.h"
+#include "ChannelListView.h"
 #include "ClientFolder.h"
+#include "ConversationPage.h"
+#include "ConversationView.h"
 #include "FakeIrcServer.h"
 #include "MainWindow.h"
 #include "MultiLineDialog.h"
 #include "WaitFor.h"
 #include "app/Client.h"
+#include "app/IdlePass.h"
 #include "irc/IrcConnection.h"
+#include "output/ChannelListModel.h"
+#include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
+#include "text/Text.h"
 #include "texttools/MultiLineSender.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextCursor>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +123,93 @@ TEST_F(InputLineTest, TypedLinesReachTheServer) {
     EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"NOTICE #a :quietly"});
 }
 
+TEST_F(InputLineTest, PlainTextWithNobodyAddressedSaysSoInTheStatusBar) {
+    ASSERT_TRUE(m_client.windows()->currentTarget().isEmpty());
+    type(QStringLiteral("hello?"));
+    press(Qt::Key_Return);
+    spinEventLoop(100);
+    EXPECT_TRUE(m_server.receivedLines().isEmpty());
+    EXPECT_EQ(input()->text(), QStringLiteral("hello?")) << "nothing was sent, so nothing is lost";
+    EXPECT_EQ(m_window->statusBar()->currentMessage(),
+              QStringLiteral("No conversation to send to: open a channel or a private window"));
+}
+
+TEST_F(InputLineTest, ClearScreenAndClearEmptyTheChannelList) {
+    struct Case {
+        const char* name;
+        std::function<void()> clear;
+    };
+    const Case cases[] = {
+        {"Clear Screen", [this] { m_window->findChild<QAction*>(QStringLiteral("Clearscreen1"))->trigger(); }},
+        {"/CLEAR",
+         [this] {
+             type(QStringLiteral("/clear"));
+             press(Qt::Key_Return);
+         }},
+    };
+    WindowRegistry& windows = *m_client.windows();
+    ChannelListModel* model = m_client.channelList();
+    const int list = windows.createChannelListWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* channel : {"#one", "#two"})
+            model->append({channel, "5", "topic"});
+        model->flush();
+        windows.tabChanged(list);
+        c.clear();
+        EXPECT_EQ(model->rowCount(), 0);
+        EXPECT_EQ(m_window->page(list)->channelListView()->model()->rowCount(), 0);
+    }
+    // On a conversation the same commands clear its lines and leave the list alone.
+    model->append({"#kept", "5", "topic"});
+    model->flush();
+    windows.createWindow("#a");
+    const int chat = windows.findWindow("#a");
+    windows.tabChanged(chat);
+    for (const Case& c : cases) {
+        m_client.output()->printLine("#a", ":09:[#a] <bob> something to clear");
+        ASSERT_FALSE(m_window->page(chat)->view()->toPlainText().isEmpty());
+        c.clear();
+        EXPECT_TRUE(m_window->page(chat)->view()->toPlainText().isEmpty()) << c.name;
+    }
+    EXPECT_EQ(model->rowCount(), 1);
+}
+
+TEST_F(InputLineTest, UndoCutAndCopyAreOnOnlyWhenTheyApply) {
+    QAction* undo = input()->findChild<QAction*>(QStringLiteral("Undo1"));
+    QAction* cut = input()->findChild<QAction*>(QStringLiteral("Cut1"));
+    QAction* copy = input()->findChild<QAction*>(QStringLiteral("Copy1"));
+    ASSERT_TRUE(undo && cut && copy);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool undo, cutAndCopy;
+    };
+    const Step steps[] = {
+        {"an untouched line", [] {}, false, false},
+        {"typed", [this] { type(QStringLiteral("hello")); }, true, false},
+        {"selected", [this] { input()->selectAll(); }, true, true},
+        {"the selection cut", [cut] { cut->trigger(); }, true, false},
+        {"pasted back and part selected",
+         [this] {
+             press(Qt::Key_V, Qt::ControlModifier);
+             input()->setSelection(1, 2);
+         },
+         true, true},
+        {"the selection let go", [this] { input()->deselect(); }, true, false},
+        {"a new text set whole", [this] { input()->setText(QStringLiteral("recalled")); }, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        m_client.idlePass()->run();
+        EXPECT_EQ(undo->isEnabled(), step.undo);
+        EXPECT_EQ(cut->isEnabled(), step.cutAndCopy);
+        EXPECT_EQ(copy->isEnabled(), step.cutAndCopy);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello")) << "Cut took the text";
+}
+
 TEST_F(InputLineTest, CyrillicGoesOutInTheWireCharacterSet) {
     send(QStringLiteral("/join #a"));
     const QString privet = QString::fromUtf8("привет");
@@ -182,6 +283,99 @@ TEST_F(InputLineTest, ClosingTheSenderWhileItsQuitWaitsIsSafe) {
     spinEventLoop(100);
     EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"QUIT :from the sender"});
     EXPECT_EQ(m_window->findChild<MultiLineDialog*>(), nullptr);
+}
+
+TEST_F(InputLineTest, TheSenderOffersTheWindowsThereAreWhenItOpens) {
+    m_client.windows()->createWindow("#a");
+    m_client.windows()->setCurrentTarget("#a");
+    auto* dialog = new MultiLineDialog(m_client, {"hello"}, m_window.get());
+    m_client.windows()->createWindow("#later");
+    dialog->open();
+    QComboBox* targets = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    ASSERT_NE(targets, nullptr);
+    QStringList items;
+    for (int i = 0; i < targets->count(); ++i)
+        items << targets->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("#a"), QStringLiteral("#later")}));
+    EXPECT_EQ(targets->currentText(), QStringLiteral("#a")) << "the current target is chosen";
+    dialog->close();
+}
+
+TEST_F(InputLineTest, TheSendersEditorHoldsAtMost65535Characters) {
+    constexpr int kLimit = MultiLineSender::kMaxTextLength;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        const char* name;
+        QString before;   // in the editor, the caret at its end
+        QString inserted; // pasted or typed there
+        QString after;
+    };
+    const Case cases[] = {
+        {"a paste within the limit", QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("abcd")},
+        {"a paste that fits exactly", QString(kLimit - 2, u'x'), QStringLiteral("cd"),
+         QString(kLimit - 2, u'x') + QStringLiteral("cd")},
+        {"a paste cut at the limit", QString(kLimit - 2, u'x'), QStringLiteral("cdef"),
+         QString(kLimit - 2, u'x') + QStringLiteral("cd")},
+        {"typing at the limit", QString(kLimit, u'x'), QStringLiteral("y"), QString(kLimit, u'x')},
+        {"an emoji is not split", QString(kLimit - 1, u'x'), emoji, QString(kLimit - 1, u'x')},
+        {"a paste far beyond", {}, QString(kLimit + 5000, u'z'), QString(kLimit, u'z')},
+    };
+    auto* dialog = new MultiLineDialog(m_client, {}, m_window.get());
+    dialog->open();
+    QPlainTextEdit* editor = dialog->editor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->setPlainText(c.before);
+        editor->moveCursor(QTextCursor::End);
+        editor->insertPlainText(c.inserted);
+        EXPECT_EQ(editor->toPlainText().size(), c.after.size());
+        EXPECT_TRUE(editor->toPlainText() == c.after);
+        EXPECT_EQ(dialog->sender().lines().value(0).size(), Text::fromUnicode(c.after).size())
+            << "what is sent is what is shown";
+    }
+    // Lines handed to the dialog are held to the limit as well.
+    dialog->close();
+    auto* pasted = new MultiLineDialog(m_client, {QByteArray(kLimit, 'a'), "more"}, m_window.get());
+    EXPECT_EQ(pasted->editor()->toPlainText(), QString(kLimit, u'a'));
+    delete pasted;
+}
+
+TEST_F(InputLineTest, ClosingTheSenderEmptiesTheInputLine) {
+    send(QStringLiteral("/join #a"));
+    struct Case {
+        const char* name;
+        std::function<void(MultiLineDialog*)> close;
+    };
+    const Case cases[] = {
+        {"Cancel", [](MultiLineDialog* d) { d->findChild<QPushButton*>(QStringLiteral("Button2"))->click(); }},
+        {"Esc", [](MultiLineDialog* d) { QTest::keyClick(d->editor(), Qt::Key_Escape); }},
+        {"everything sent", [](MultiLineDialog* d) { d->send(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(QStringLiteral("a draft"));
+        m_window->openMultiLineSender({"a line"});
+        QPointer<MultiLineDialog> dialog = m_window->findChild<MultiLineDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        c.close(dialog);
+        ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }));
+        EXPECT_TRUE(input()->text().isEmpty());
+        delete dialog; // closed outside an event loop, its own deletion would wait for one
+    }
+}
+
+TEST_F(InputLineTest, ClosingTheSenderBetweenLinesSendsNoMore) {
+    send(QStringLiteral("/join #a"));
+    m_window->openMultiLineSender({"one", "two", "three"});
+    auto* dialog = m_window->findChild<MultiLineDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QSlider*>(QStringLiteral("TrackBar1"))->setValue(30); // half a second between lines
+    m_server.clearReceived();
+    dialog->send();
+    ASSERT_TRUE(m_server.waitForLines(1));
+    dialog->close();
+    spinEventLoop(1200);
+    EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"PRIVMSG #a :one"});
 }
 
 TEST_F(InputLineTest, QuitWithAMessageEndsWithoutReconnecting) {

@@ -128,6 +128,13 @@ TEST_F(Links, FindInTheChannelListSearchesTopics) {
     EXPECT_EQ(list->currentIndex().row(), 2);
     emit m_window->findDialog()->findNext();
     EXPECT_EQ(list->currentIndex().row(), 3);
+    // After the last row the search goes on from the top, by the dialog and by F3.
+    emit m_window->findDialog()->findNext();
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    m_window->findChild<QAction*>(QStringLiteral("FindNext1"))->trigger();
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    m_window->findChild<QAction*>(QStringLiteral("FindNext1"))->trigger();
+    EXPECT_EQ(list->currentIndex().row(), 2);
 }
 
 } // namespace

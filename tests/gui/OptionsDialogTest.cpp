@@ -6,9 +6,11 @@
 #include "FakeIrcServer.h"
 #include "FakeSoundPlayer.h"
 #include "InputLine.h"
+#include "MainToolBar.h"
 #include "MainWindow.h"
 #include "WaitFor.h"
 #include "app/Client.h"
+#include "app/IdlePass.h"
 #include "config/IniFile.h"
 #include "irc/IrcConnection.h"
 #include "options/OptionsModel.h"
@@ -16,11 +18,14 @@
 #include "output/Palette.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -218,6 +223,41 @@ TEST_F(OptionsDialogTest, APreviewedSoundIsForgottenOnCancel) {
     EXPECT_EQ(m_client.settings().sounds[0], "snd\\old.wav");
     EXPECT_EQ(m_client.settings().soundVolume, 80);
     EXPECT_TRUE(m_client.settings().enableSound);
+}
+
+TEST_F(OptionsDialogTest, WithoutAnAudioOutputNothingOffersToPlay) {
+    start("[Main]\r\nEnableSound=1\r\n[Sounds]\r\nEvent1=snd\\old.wav\r\n");
+    QAction* button = m_window->toolBar()->findChild<QAction*>(QStringLiteral("ToolButton3"));
+    ASSERT_NE(button, nullptr);
+    QWidget* buttonWidget = m_window->toolBar()->widgetForAction(button);
+    ASSERT_NE(buttonWidget, nullptr);
+    QAction* enableSound = m_window->findChild<QAction*>(QStringLiteral("EnableSound1"));
+    // The output goes and comes back: the next idle pass follows.
+    for (const bool available : {true, false, true}) {
+        SCOPED_TRACE(available ? "with an output" : "without one");
+        m_player.available = available;
+        m_client.idlePass()->run();
+        EXPECT_EQ(button->isEnabled(), available);
+        EXPECT_EQ(buttonWidget->isEnabled(), available);
+        // Its right button switches sound only when there is sound to switch.
+        const bool before = enableSound->isChecked();
+        const QPoint middle = buttonWidget->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, middle, buttonWidget->mapToGlobal(middle), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(buttonWidget, &press);
+        EXPECT_EQ(enableSound->isChecked(), available ? !before : before);
+
+        ASSERT_NE(open(true), nullptr);
+        EXPECT_EQ(child<QToolButton>("BitBtn9")->isEnabled(), available);
+        EXPECT_EQ(child<QToolButton>("BitBtn12")->isEnabled(), available);
+        EXPECT_EQ(m_window->optionsDialog()->findChild<QLabel*>(QStringLiteral("NoAudioLabel")) != nullptr, !available);
+        click("BitBtn9");
+        EXPECT_EQ(m_player.started.size(), available ? 1 : 0);
+        m_player.stop();
+        m_player.started.clear();
+        QTest::keyClick(m_window->optionsDialog(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([this] { return m_window->optionsDialog() == nullptr; }));
+    }
 }
 
 TEST_F(OptionsDialogTest, ChangingTheServerWhileConnectedAsksAndNoChangesNothing) {

@@ -5,6 +5,7 @@
 #include "notify/SoundErrors.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -55,9 +56,54 @@ TEST_F(SdlPlayer, OpensTheLibraryOnlyWhenSoundIsWanted) {
         GTEST_SKIP() << "an earlier test in this process opened it";
     SdlSoundPlayer player;
     player.setVolume(30);
-    EXPECT_FALSE(mixerLoaded()) << "made and set up, nothing played";
+    EXPECT_TRUE(player.hasOutput()) << "the dummy driver is an output";
+    EXPECT_FALSE(mixerLoaded()) << "made, set up and asked for its output, nothing played";
     ASSERT_TRUE(player.isAvailable());
     EXPECT_TRUE(mixerLoaded());
+}
+
+// The tool bar asks at every idle pass; the answer must be no wherever a
+// sound could not play.
+TEST_F(SdlPlayer, NoOutputWithoutADeviceOrAfterAFailedOpening) {
+    struct Case {
+        const char* name;
+        const char* driver; // SDL_AUDIODRIVER; null: unset
+        bool opened;        // isAvailable() asked first
+        bool output;
+    };
+    const Case cases[] = {
+        {"no driver, sound server or sound card", nullptr, false, false},
+        {"a driver SDL does not have, before opening", "no-such-driver", false, true},
+        {"a driver SDL does not have, after opening", "no-such-driver", true, false},
+    };
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray savedDriver = qgetenv("SDL_AUDIODRIVER");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedPulse = qgetenv("PULSE_SERVER");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qunsetenv("PULSE_SERVER");
+    const bool soundCard =
+        !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcm*")}, QDir::System).isEmpty();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.driver && soundCard)
+            continue; // this machine has a sound card
+        if (c.driver)
+            qputenv("SDL_AUDIODRIVER", c.driver);
+        else
+            qunsetenv("SDL_AUDIODRIVER");
+        SdlSoundPlayer player;
+        if (c.opened) {
+            EXPECT_FALSE(player.isAvailable());
+        }
+        EXPECT_EQ(player.hasOutput(), c.output);
+        EXPECT_FALSE(player.start(write("s.wav", silentWave(50)), 100)) << "nothing plays either way";
+    }
+    qputenv("SDL_AUDIODRIVER", savedDriver);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (!savedPulse.isEmpty())
+        qputenv("PULSE_SERVER", savedPulse);
 }
 
 TEST_F(SdlPlayer, PlaysAFileAndTellsItsEndOnTheMainThread) {

@@ -9,6 +9,7 @@
 class FakeSoundPlayer : public SoundPlayer {
 public:
     bool isAvailable() const override { return available; }
+    bool hasOutput() const override { return available; }
     bool isBusy() const override { return busy; }
     bool start(const QString& path, int volume) override {
         if (!available || busy)

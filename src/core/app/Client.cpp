@@ -228,7 +228,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
         [this](const QByteArray& line) { quitWith(line); },
         [this](const QByteArray& line) { return toWire(line).size(); },
         [this] { return m_connection->pingToken(); },
-        [this](int windowIndex) { m_windows->clearWindow(windowIndex); },
+        [this](int windowIndex) { clearScreen(windowIndex); },
         [this](const QByteArray& name, bool enable) { m_plugins->setEnabledByName(name, enable); },
         [](const QString& program, const QStringList& arguments) {
             QProcess::startDetached(program, arguments, QString());
@@ -238,6 +238,10 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
                 m_openDocument(document);
         },
         {},
+        [this] {
+            emit statusMessage(
+                m_language.text("Other", 4, "No conversation to send to: open a channel or a private window"));
+        },
     });
     m_menus = std::make_unique<MenuCommands>(MenuCommands::Services{
         m_settings,
@@ -404,6 +408,12 @@ void Client::quitWith(const QByteArray& line) {
 
 void Client::dispatchServerLine(const QByteArray& wireLine) {
     m_dispatch->dispatch(wireLine);
+}
+
+void Client::clearScreen(int windowIndex) {
+    if (m_windows->kind(windowIndex) == WindowKind::ChannelListWindow)
+        m_channelList->clear();
+    m_windows->clearWindow(windowIndex);
 }
 
 void Client::sendEncoded(const QByteArray& line) {

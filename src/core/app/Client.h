@@ -109,6 +109,9 @@ public:
     QByteArray toWire(const QByteArray& line) const;
     // The rows of the channel-list tab.
     ChannelListModel* channelList() const { return m_channelList; }
+    // Clear Screen and /CLEAR: the lines of a conversation, or the rows of
+    // the channel-list tab.
+    void clearScreen(int windowIndex);
     // The on-connect actions still to run.
     StartupQueue* startupQueue() const { return m_startup; }
     InputHistory& history() { return m_history; }
@@ -159,6 +162,8 @@ public:
 signals:
     // A language was loaded: captions and texts follow it.
     void languageChanged();
+    // A short word for the status bar, in the language in use.
+    void statusMessage(const QByteArray& text);
     // shutdown() has ended: the server has gone, settings are saved, plug-ins
     // and logs are closed.
     void shutdownFinished();

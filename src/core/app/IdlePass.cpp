@@ -49,4 +49,5 @@ void IdlePass::run() {
         m_status[1] = m_calls.connectionStatus();
         emit statusTextRefreshed(1, m_status[1]);
     }
+    emit passed();
 }

@@ -49,6 +49,9 @@ signals:
     // Panel 1 is also written by the connection itself, so it is offered at
     // every pass; the view writes it only when it shows something else.
     void statusTextRefreshed(int panel, const QByteArray& text);
+    // The end of every pass: the window brings the state of its commands
+    // (enabled or not) up to date here, once per pass, not once per change.
+    void passed();
 
 private:
     QByteArray currentCaption() const;

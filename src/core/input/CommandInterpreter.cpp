@@ -98,9 +98,13 @@ bool CommandInterpreter::interpret(const QByteArray& lineIn, Source source) {
 
     if (!line.startsWith('/')) {
         const QByteArray& target = m_services.windows.currentTarget();
-        // Nobody addressed yet: there is nobody to send the text to.
-        if (target.isEmpty())
+        // Nobody addressed yet: there is nobody to send the text to, and the
+        // line stays in the input line.
+        if (target.isEmpty()) {
+            if (m_services.noConversation)
+                m_services.noConversation();
             return false;
+        }
         finalStep((m_noticeMode ? "NOTICE " : "PRIVMSG ") + target + " :" + line, true);
         return true;
     }

@@ -35,6 +35,9 @@ struct CommandServices {
     std::function<void(const QString& program, const QStringList& arguments)> startProgram;
     std::function<void(const QString& document)> openDocument;
     std::function<QDateTime()> clock;
+    // Plain text was entered with nobody addressed: the user is told, as
+    // the line would otherwise vanish without a word.
+    std::function<void()> noConversation;
 };
 
 // Turns one line of user input into protocol lines and local actions:

@@ -23,6 +23,10 @@ void SoundEvents::setPlayer(SoundPlayer* player) {
         connect(m_player, &SoundPlayer::finished, this, [this] { m_player->stop(); });
 }
 
+bool SoundEvents::canPlay() const {
+    return m_player && m_player->hasOutput();
+}
+
 QString SoundEvents::resolvePath(const QByteArray& storedPath) const {
     // "C:\snd\join.wav" names a drive of the system the file was made on;
     // it is used as written, as is an absolute path of this one.

@@ -34,6 +34,9 @@ public:
     // The player outlives its use here, or is taken away first (null).
     void setPlayer(SoundPlayer* player);
     SoundPlayer* player() const { return m_player; }
+    // A player with an audio output as far as is known without opening it:
+    // without one, the controls that play are off.
+    bool canPlay() const;
 
     // The idle moment's work: every pending event is played (or not) once.
     void processRequests();

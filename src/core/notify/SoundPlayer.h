@@ -12,8 +12,13 @@ class SoundPlayer : public QObject {
 public:
     using QObject::QObject;
 
-    // False when no audio output could be had: nothing ever plays.
+    // False when no audio output could be had: nothing ever plays. May
+    // open the audio library and the device to find out.
     virtual bool isAvailable() const = 0;
+    // What is known without opening anything: false when there is no
+    // output device or sound server, the audio library is missing, or an
+    // opening has failed. Cheap enough for every idle pass.
+    virtual bool hasOutput() const = 0;
     // A sound or the tune is current (playing, or finished but not yet
     // handled).
     virtual bool isBusy() const = 0;

@@ -68,11 +68,27 @@ QVariant ChannelListModel::headerData(int section, Qt::Orientation orientation, 
 void ChannelListModel::clear() {
     m_pending.clear();
     m_flushTimer.stop();
+    std::fill(std::begin(m_sortMarks), std::end(m_sortMarks), false);
     if (m_rows.isEmpty())
         return;
     beginResetModel();
     m_rows.clear();
     endResetModel();
+}
+
+int ChannelListModel::findTopic(const QByteArray& text, bool matchCase, int from) const {
+    const int count = int(m_rows.size());
+    if (text.isEmpty() || count == 0)
+        return -1;
+    const QByteArray needle = matchCase ? text : Text::folded(text);
+    const int start = from >= 0 && from < count ? from : 0;
+    for (int i = 0; i < count; ++i) {
+        const int row = (start + i) % count;
+        const QByteArray& topic = m_rows.at(row).topic;
+        if ((matchCase ? topic : Text::folded(topic)).contains(needle))
+            return row;
+    }
+    return -1;
 }
 
 void ChannelListModel::append(ChannelListRow row) {

@@ -48,7 +48,12 @@ public:
     // there is nothing to save or the file could not be written.
     bool saveTo(const QString& path, const QByteArray& serverEntry, const QDateTime& now) const;
 
+    // Empties the list and forgets the "Sort by" marks: they flip the
+    // direction of the rows that were there.
     void clear();
+    // The first row from `from` on whose topic holds `text`, going on from
+    // the top after the last row; -1 when no row has it.
+    int findTopic(const QByteArray& text, bool matchCase, int from) const;
     // Queued; inserted on the next turn of the event loop or by flush().
     void append(ChannelListRow row);
     void flush();

@@ -33,6 +33,30 @@ bool endsAddress(char32_t c) {
     return c < 0x80 && QByteArrayView("#%./:@[\\]^_`~").contains(char(c));
 }
 
+// What must not be inside an address handed on: a blank or control
+// character splits or hides part of it, and one that shows as nothing or as
+// a blank makes the address read as other than it is. Beyond ASCII: C1
+// controls, every Unicode space and separator, and the invisible format
+// characters (zero-width space, direction overrides, the byte order mark).
+bool isRefusedInAddress(char32_t c) {
+    if (c <= ' ' || c == 0x7F)
+        return true;
+    if (c < 0x80)
+        return false;
+    if (QChar::isSpace(c))
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isWordChar(char32_t c) {
     return isLetterOrDigit(c) || c == '_';
 }
@@ -70,11 +94,12 @@ QByteArray findAddress(const QByteArray& word) {
 QByteArray openableAddress(const QByteArray& address) {
     if (address.isEmpty() || address.size() > 2048)
         return {};
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte == 0x7F)
+    // A damaged sequence would reach the desktop as a character nobody saw.
+    if (!Text::isValidUtf8(address))
+        return {};
+    for (qsizetype at = 0; at < address.size(); at = Text::characterEnd(address, at))
+        if (isRefusedInAddress(characterAt(address, at)))
             return {};
-    }
     const QByteArray lower = Text::lower(address);
     if (lower.startsWith("mailto:")) {
         const qsizetype query = address.indexOf('?');

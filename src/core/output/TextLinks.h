@@ -9,7 +9,7 @@ class WindowRegistry;
 
 // What the words of a conversation can do: addresses to open, nicks and
 // channels in brackets to quote, address or open a menu for, and the search
-// of the Find dialog. Text is Windows-1251, as stored.
+// of the Find dialog. Text is UTF-8, as stored.
 namespace TextLinks {
 
 // The web or mail address in a word, or empty. Prefixes "HTTP://",
@@ -18,8 +18,10 @@ namespace TextLinks {
 QByteArray findAddress(const QByteArray& word);
 
 // Whether an address may be handed to the desktop: http, https, ftp,
-// mailto, and file for an existing folder of this computer only; no blank
-// or control character, at most 2,048 characters.
+// mailto, and file for an existing folder of this computer only; valid
+// UTF-8 without a blank, control or invisible character (C1 controls, the
+// no-break and other Unicode spaces, zero-width and direction marks), at
+// most 2,048 bytes.
 // A mailto address goes without its query ("?attach=..." from a stranger
 // must never attach our files). Empty: not to be opened.
 QByteArray openableAddress(const QByteArray& address);

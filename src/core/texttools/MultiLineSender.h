@@ -16,6 +16,9 @@ public:
     static constexpr int kDefaultSpeed = 10;
     static constexpr int kMaxSpeed = 40;
     static inline const QByteArray kStatusFormat = "There are %s lines (%s bytes)";
+    // The most the editor holds, in UTF-16 units as the text box counts;
+    // what a paste or typing brings beyond it is cut off.
+    static constexpr int kMaxTextLength = 65535;
 
     // `sendLine` hands one line to the command interpreter.
     explicit MultiLineSender(QList<QByteArray> pasted, std::function<void(const QByteArray&)> sendLine,

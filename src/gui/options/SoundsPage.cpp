@@ -28,6 +28,7 @@ SoundsPage::SoundsPage(OptionsModel& model, SoundEvents* sounds, QWidget* parent
     setObjectName(QStringLiteral("TabSheet6"));
     Settings& v = model.values();
     SoundPlayer* player = sounds ? sounds->player() : nullptr;
+    // The page is for sounds: asking opens the player, so its answer is sure.
     const bool canPlay = player && player->isAvailable();
 
     auto* layout = new QGridLayout(this);

@@ -39,6 +39,7 @@ protected:
     QList<QPair<QString, QStringList>> programs;
     QStringList documents;
     QDateTime clock{QDate(2026, 1, 2), QTime(3, 4, 5)};
+    int noConversations = 0;
     CommandInterpreter interpreter{CommandServices{
         settings,
         windows,
@@ -64,6 +65,7 @@ protected:
         },
         [this](const QString& document) { documents.append(document); },
         [this] { return clock; },
+        [this] { ++noConversations; },
     }};
 };
 
@@ -161,6 +163,18 @@ TEST_F(Interpreter, JoinAddressesTheFirstChannel) {
     EXPECT_EQ(windows.currentTarget(), "#b");
     typed("/partall");
     EXPECT_EQ(windows.currentTarget(), "0");
+}
+
+TEST_F(Interpreter, PlainTextWithNobodyAddressedIsKeptAndSaysSo) {
+    EXPECT_TRUE(typed("hello").isEmpty());
+    EXPECT_FALSE(interpreter.enter("hello", false)) << "the input line keeps the text";
+    EXPECT_EQ(noConversations, 2);
+    // Commands need no conversation.
+    EXPECT_EQ(typed("/whois bob"), QList<QByteArray>{"WHOIS bob"});
+    EXPECT_EQ(noConversations, 2);
+    windows.setCurrentTarget("bob");
+    EXPECT_EQ(typed("hello"), QList<QByteArray>{"PRIVMSG bob :hello"});
+    EXPECT_EQ(noConversations, 2);
 }
 
 TEST_F(Interpreter, NoticeModeColourAndHistory) {

@@ -153,9 +153,15 @@ TEST_F(NumericReplies, ChannelListFillsItsTabInBatches) {
     EXPECT_EQ(windows.window(tab)->tabMark(), TabMarkListComplete);
     EXPECT_EQ(listInProgress, (QList<bool>{true, false}));
 
-    // A new list empties the tab first.
+    // A new list empties the tab first and forgets how the old one was sorted.
+    for (const ChannelListModel::Column column :
+         {ChannelListModel::ChannelColumn, ChannelListModel::UsersColumn, ChannelListModel::TopicColumn})
+        channelList.chooseSort(column);
     run(":irc.example 321 me Channel :Users Name");
     EXPECT_EQ(channelList.rowCount(), 0);
+    for (const ChannelListModel::Column column :
+         {ChannelListModel::ChannelColumn, ChannelListModel::UsersColumn, ChannelListModel::TopicColumn})
+        EXPECT_FALSE(channelList.isSortMarked(column)) << column;
     EXPECT_EQ(windows.count(), 2);
 }
 

@@ -60,6 +60,48 @@ TEST(TextLinks, OnlyWebAndMailAddressesAreOpened) {
         EXPECT_EQ(TextLinks::openableAddress(c.address), c.opened) << c.address.left(60).constData();
 }
 
+TEST(TextLinks, NoBlankControlOrInvisibleCharacterIsOpened) {
+    struct Case {
+        const char* name;
+        QByteArray inside; // UTF-8, put in the middle of an address
+        bool opened;
+    };
+    const Case cases[] = {
+        {"C1 control U+0080", "\xC2\x80", false},
+        {"C1 control U+0098", "\xC2\x98", false},
+        {"C1 control U+009F", "\xC2\x9F", false},
+        {"next line U+0085", "\xC2\x85", false},
+        {"no-break space U+00A0", "\xC2\xA0", false},
+        {"en quad U+2000", "\xE2\x80\x80", false},
+        {"hair space U+200A", "\xE2\x80\x8A", false},
+        {"zero-width space U+200B", "\xE2\x80\x8B", false},
+        {"right-to-left override U+202E", "\xE2\x80\xAE", false},
+        {"line separator U+2028", "\xE2\x80\xA8", false},
+        {"narrow no-break space U+202F", "\xE2\x80\xAF", false},
+        {"medium mathematical space U+205F", "\xE2\x81\x9F", false},
+        {"ideographic space U+3000", "\xE3\x80\x80", false},
+        {"byte order mark U+FEFF", "\xEF\xBB\xBF", false},
+        {"tab", "\t", false},
+        {"delete", "\x7F", false},
+        {"a lone byte 0x98", "\x98", false},
+        {"a lone byte 0xA0", "\xA0", false},
+        // Letters and signs beyond ASCII are no reason to refuse.
+        {"Cyrillic", "\xD0\xBF\xD1\x83\xD1\x82\xD1\x8C", true},
+        {"e acute U+00E9", "\xC3\xA9", true},
+        {"inverted question mark U+00BF", "\xC2\xBF", true},
+        {"emoji", "\xF0\x9F\x98\x80", true},
+        {"ideograph U+3001 beside the space", "\xE3\x80\x81", true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray address = "http://example.org/a" + c.inside + "b";
+        EXPECT_EQ(TextLinks::openableAddress(address), c.opened ? address : QByteArray()) << c.name;
+        // As a line prints it: the word is found, then opened.
+        EXPECT_EQ(TextLinks::openableAddress(TextLinks::findAddress("see:" + address)),
+                  c.opened ? address : QByteArray())
+            << c.name;
+    }
+}
+
 TEST(TextLinks, ALocalFolderOpensButNoFileInItOrElsewhere) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

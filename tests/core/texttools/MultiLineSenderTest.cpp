@@ -108,4 +108,25 @@ TEST(MultiLineSender, StopEndsTheSending) {
     EXPECT_FALSE(sender.isSending());
 }
 
+// The dialog closes while a line is on its way (the line itself may close
+// it, as a QUIT does): that line goes whole, and nothing after it.
+TEST(MultiLineSender, AStopDuringALineLetsItFinishAndSendsNoMore) {
+    QList<QByteArray> sent;
+    MultiLineSender* self = nullptr;
+    MultiLineSender sender({"one", "two", "three"}, [&](const QByteArray& line) {
+        sent.append(line + " begun");
+        self->stop();
+        sent.append(line + " done");
+    });
+    self = &sender;
+    sender.setSpeed(MultiLineSender::kMaxSpeed);
+    int finished = 0;
+    QObject::connect(&sender, &MultiLineSender::finished, [&] { ++finished; });
+    sender.start();
+    spinEventLoop(200);
+    EXPECT_EQ(sent, (QList<QByteArray>{"one begun", "one done"}));
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(sender.isSending());
+}
+
 } // namespace
