@@ -48,21 +48,37 @@ bool SpellChecker::hasDictionaries() const {
            !dictionaryBase(SpellWords::Script::Cyrillic).isEmpty();
 }
 
+void SpellChecker::prepare() {
+    for (const SpellWords::Script script : {SpellWords::Script::Latin, SpellWords::Script::Cyrillic}) {
+        const int i = indexOf(script);
+        if (m_tried[i] || m_opening[i].valid())
+            continue;
+        const QString base = dictionaryBase(script);
+        if (!base.isEmpty())
+            m_opening[i] =
+                std::async(std::launch::async, [base] { return std::make_unique<HunspellDictionary>(base); });
+    }
+}
+
 HunspellDictionary* SpellChecker::dictionary(SpellWords::Script script) {
     const int i = indexOf(script);
     if (!m_tried[i]) {
         m_tried[i] = true;
-        const QString base = dictionaryBase(script);
-        if (!base.isEmpty()) {
-            auto opened = std::make_unique<HunspellDictionary>(base);
-            if (opened->isOpen()) {
-                for (const QByteArray& word : m_personal.words()) {
-                    SpellWords::Script own;
-                    if (SpellWords::scriptOf(word, &own) && own == script)
-                        opened->add(word);
-                }
-                m_dictionaries[i] = std::move(opened);
+        std::unique_ptr<HunspellDictionary> opened;
+        if (m_opening[i].valid()) {
+            opened = m_opening[i].get();
+        } else {
+            const QString base = dictionaryBase(script);
+            if (!base.isEmpty())
+                opened = std::make_unique<HunspellDictionary>(base);
+        }
+        if (opened && opened->isOpen()) {
+            for (const QByteArray& word : m_personal.words()) {
+                SpellWords::Script own;
+                if (SpellWords::scriptOf(word, &own) && own == script)
+                    opened->add(word);
             }
+            m_dictionaries[i] = std::move(opened);
         }
     }
     return m_dictionaries[i].get();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <future>
 #include <memory>
 
 class HunspellDictionary;
@@ -37,6 +38,9 @@ public:
 
     // Whether any of the two dictionaries has its files, without opening it.
     bool hasDictionaries() const;
+    // Starts reading the dictionaries on another thread, so that the first
+    // check waits little or not at all; without it they open on first use.
+    void prepare();
     // The user's added words: read now and given to the dictionaries.
     void setPersonalWordFile(const QString& path);
     const PersonalWordList& personalWords() const { return m_personal; }
@@ -65,6 +69,7 @@ private:
     QStringList m_folders;
     std::array<std::unique_ptr<HunspellDictionary>, 2> m_dictionaries;
     std::array<bool, 2> m_tried{};
+    std::array<std::future<std::unique_ptr<HunspellDictionary>>, 2> m_opening;
     QHash<QByteArray, bool> m_known;
     PersonalWordList m_personal;
     int m_lookups = 0;

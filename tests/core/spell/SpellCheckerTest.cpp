@@ -110,9 +110,10 @@ TEST_F(SpellCheckerTest, AddedWordsAreAcceptedAndKeptAcrossRuns) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "Quorvel\nсабж\n");
 
-    // Read before the dictionaries open, as at a start.
+    // Read before the dictionaries open on their thread, as at a start.
     SpellChecker next;
     next.setPersonalWordFile(file);
+    next.prepare();
     EXPECT_TRUE(next.misspelt("Quorvel сабж").isEmpty());
     EXPECT_EQ(next.misspelt("Qworvel").size(), 1);
 }
