@@ -85,6 +85,9 @@ void HunspellDictionary::add(const QByteArray& word) {
 
 #else
 
+// Never made; only so that the pointer member can be destroyed.
+class Hunspell {};
+
 HunspellDictionary::HunspellDictionary(const QString&) {}
 HunspellDictionary::~HunspellDictionary() = default;
 bool HunspellDictionary::isOpen() const {
