@@ -88,6 +88,13 @@ QByteArrayView trimPunctuation(QByteArrayView token) {
     return token.sliced(from, to - from);
 }
 
+// A nick addressed at the start of a line or named in a list ("[bob]:", "bob,").
+QByteArrayView withoutTrailingPunctuation(QByteArrayView token) {
+    while (!token.isEmpty() && QByteArrayView(":,;.!?").contains(token.back()))
+        token.chop(1);
+    return token;
+}
+
 bool isAddress(QByteArrayView token) {
     const QByteArrayView bare = trimPunctuation(token);
     return token.contains("://") || startsWithIgnoreCase(bare, "www.") || bare.contains('@');
@@ -136,8 +143,9 @@ QList<SpellWords::Word> SpellWords::find(QByteArrayView line, const NickTest& is
         while (end < line.size() && !isSeparator(line[end]))
             ++end;
         const QByteArrayView token = line.sliced(at, end - at);
-        const bool skipToken = token.front() == '#' || token.front() == '&' || isAddress(token) ||
-                               (isNick && isNick(trimPunctuation(token)));
+        const bool skipToken =
+            token.front() == '#' || token.front() == '&' || isAddress(token) ||
+            (isNick && (isNick(withoutTrailingPunctuation(token)) || isNick(trimPunctuation(token))));
         if (!skipToken) {
             for (qsizetype i = at; i < end;) {
                 qsizetype length = 1;

@@ -28,6 +28,7 @@ TEST(SpellWords, WhatIsAWordAndWhatIsNot) {
         {"plain words and punctuation", "Hello, world! (again)", {"Hello", "world", "again"}},
         {"Cyrillic", "привет, мир", {"привет", "мир"}},
         {"a nick of the channel, alone or addressed", "Bob: hi bob, ALICE", {"hi"}},
+        {"a nick with brackets", "[zed]: hi [zed],", {"hi"}},
         {"channel names", "join #quorvel and &local", {"join", "and"}},
         {"addresses",
          "see https://x.y/z or www.example.com or mail me@example.org now",
@@ -61,7 +62,7 @@ TEST(SpellWords, WhatIsAWordAndWhatIsNot) {
          {"ab", "cd"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(wordsOf(c.line, {"bob", "alice"}), c.words) << c.name;
+        EXPECT_EQ(wordsOf(c.line, {"bob", "alice", "[zed]"}), c.words) << c.name;
 }
 
 TEST(SpellWords, RangesAreBytesAndScriptsFollowTheLetters) {
