@@ -231,7 +231,8 @@ TEST_F(InputLineTest, MisspeltWordsAreMarkedAfterThePauseAndTheMenuMendsThem) {
 
     type(QString::fromUtf8("Zorgleb: helo wrold привет мирь"));
     EXPECT_TRUE(input()->misspeltRanges().isEmpty()) << "nothing is looked up while typing goes on";
-    ASSERT_TRUE(waitFor([this] { return !input()->misspeltRanges().isEmpty(); }));
+    // The first check waits for the dictionaries, slow to read under the sanitizers.
+    ASSERT_TRUE(waitFor([this] { return !input()->misspeltRanges().isEmpty(); }, 20000));
     EXPECT_EQ(markedWords(input()), (QStringList{"helo", "wrold", QString::fromUtf8("мирь")}));
 
     // A right click on "helo".

@@ -299,7 +299,8 @@ TEST_F(OptionsDialogTest, TheSpellCheckSwitchTakesTheMarksAwayAtOk) {
         GTEST_SKIP() << "needs hunspell-en-us and hunspell-ru";
     InputLine* input = m_window->inputLine();
     QTest::keyClicks(input, QStringLiteral("helo there"));
-    ASSERT_TRUE(waitFor([input] { return input->misspeltRanges().size() == 1; }));
+    // The first check waits for the dictionaries, slow to read under the sanitizers.
+    ASSERT_TRUE(waitFor([input] { return input->misspeltRanges().size() == 1; }, 20000));
 
     open();
     child<QTabWidget>("BLPageControl1")->setCurrentIndex(OptionsModel::MiscPage);
