@@ -34,9 +34,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the links do not show: Qt draws its windows through a platform plug-in
 # it loads itself, and sounds come from SDL2_mixer, opened at the first sound
 # (the program runs silent without it); emoji are drawn in colour with the
-# Noto font.
+# Noto font; the spell checker marks words only with a dictionary installed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-mixer-2.0-0, fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-mixer-2.0-0, fonts-noto-color-emoji, hunspell-en-us, hunspell-ru")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -4,6 +4,8 @@
 #include "input/CommandInterpreter.h"
 #include "input/InputText.h"
 #include "irc/IrcConnection.h"
+#include "output/ConversationWindow.h"
+#include "output/WindowRegistry.h"
 #include "smileys/SmileyPictures.h"
 #include "text/Text.h"
 
@@ -13,6 +15,18 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
+#include <QTimer>
+
+namespace {
+
+// Long enough that a word being typed is not marked half-way.
+constexpr int kSpellPauseMs = 300;
+
+} // namespace
 
 InputLine::InputLine(Client& client, QWidget* parent) : QLineEdit(parent), m_client(client) {
     setObjectName(QStringLiteral("Memo2"));
@@ -36,6 +50,14 @@ InputLine::InputLine(Client& client, QWidget* parent) : QLineEdit(parent), m_cli
     connect(m_smile, &QAction::triggered, this, [this] { emit smileyPickerRequested(m_menuX); });
     m_menu->addAction(QStringLiteral("Select All"), this, &QLineEdit::selectAll)
         ->setObjectName(QStringLiteral("SelectAll1"));
+
+    m_spellTimer = new QTimer(this);
+    m_spellTimer->setSingleShot(true);
+    m_spellTimer->setInterval(kSpellPauseMs);
+    connect(m_spellTimer, &QTimer::timeout, this, &InputLine::recheckSpelling);
+    connect(this, &QLineEdit::textChanged, this, &InputLine::textEditedForSpelling);
+    if (WindowRegistry* windows = m_client.windows())
+        connect(windows, &WindowRegistry::currentTargetChanged, m_spellTimer, qOverload<>(&QTimer::start));
     updateEditItems();
 }
 
@@ -43,6 +65,134 @@ void InputLine::updateEditItems() {
     m_undo->setEnabled(isUndoAvailable());
     m_cut->setEnabled(hasSelectedText());
     m_copy->setEnabled(hasSelectedText());
+}
+
+void InputLine::textEditedForSpelling() {
+    // Reading the Russian dictionary takes about half a second: begun at the
+    // first key, it is mostly done when the pause comes.
+    if (m_client.settings().spellCheck)
+        m_client.spellChecker().prepare();
+    const QByteArray now = bytes();
+    if (!m_misspelt.isEmpty()) {
+        m_misspelt = SpellChecker::shiftedRanges(m_spellText, now, m_misspelt);
+        update();
+    }
+    m_spellText = now;
+    m_spellTimer->start();
+}
+
+bool InputLine::isNickHere(QByteArrayView word) const {
+    const WindowRegistry* windows = m_client.windows();
+    const ConversationWindow* window = windows ? windows->activeWindow() : nullptr;
+    if (!window)
+        return false;
+    const QByteArray text = word.toByteArray();
+    // In a private window the other side's nick is the window's name.
+    if (Text::equalsIgnoreCase(window->name(), text))
+        return true;
+    return window->hasNickList() && window->nickList()->containsMember(text);
+}
+
+void InputLine::recheckSpelling() {
+    m_spellTimer->stop();
+    m_spellText = bytes();
+    if (m_client.settings().spellCheck)
+        m_misspelt = m_client.spellChecker().misspelt(m_spellText, [this](QByteArrayView w) { return isNickHere(w); });
+    else
+        m_misspelt.clear();
+    update();
+}
+
+void InputLine::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (m_misspelt.isEmpty() || echoMode() != Normal)
+        return;
+    const QString shown = text();
+    QTextLayout layout(shown, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    // QLineEdit keeps its scroll offset to itself; the caret's rectangle (5 px
+    // left of the caret) says where the text stands now.
+    const QRect caret = cursorRect();
+    const qreal originX = caret.x() + 5 - line.cursorToX(cursorPosition());
+    const QFontMetricsF metrics(font());
+    const qreal baseline = caret.y() + metrics.ascent();
+    const qreal y = baseline + std::max<qreal>(2.0, metrics.descent() / 2);
+
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    QPainter painter(this);
+    painter.setClipRect(style()->subElementRect(QStyle::SE_LineEditContents, &frame, this));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 1));
+    for (const SpellChecker::Range& r : m_misspelt) {
+        const qreal x1 = originX + line.cursorToX(int(Text::utf16Position(m_spellText, r.start)));
+        const qreal x2 = originX + line.cursorToX(int(Text::utf16Position(m_spellText, r.start + r.length)));
+        QPainterPath wave(QPointF(x1, y));
+        constexpr qreal kHalfPeriod = 2.0;
+        bool up = true;
+        for (qreal x = x1 + kHalfPeriod; x < x2 + kHalfPeriod; x += kHalfPeriod, up = !up)
+            wave.lineTo(std::min(x, x2), up ? y - 1.5 : y + 0.5);
+        painter.drawPath(wave);
+    }
+}
+
+void InputLine::clearSpellingItems() {
+    qDeleteAll(m_spellingItems);
+    m_spellingItems.clear();
+}
+
+void InputLine::addSpellingItems(const QPoint& position) {
+    clearSpellingItems();
+    if (m_spellText != bytes())
+        recheckSpelling();
+    const qsizetype at = Text::byteOffset(m_spellText, cursorPositionAt(position));
+    for (const SpellChecker::Range& r : m_misspelt) {
+        if (at < r.start || at > r.start + r.length)
+            continue;
+        const QByteArray word = m_spellText.mid(r.start, r.length);
+        QAction* first = m_menu->actions().value(0);
+        const QList<QByteArray> suggestions = m_client.spellChecker().suggestions(word);
+        for (qsizetype i = 0; i < suggestions.size(); ++i) {
+            auto* item = new QAction(Text::toUnicode(suggestions.at(i)), m_menu);
+            item->setObjectName(QStringLiteral("SpellSuggestion%1").arg(i + 1));
+            const QByteArray replacement = suggestions.at(i);
+            connect(item, &QAction::triggered, this,
+                    [this, r, word, replacement] { replaceWord(r, word, replacement); });
+            m_menu->insertAction(first, item);
+            m_spellingItems.append(item);
+        }
+        auto* add = new QAction(QStringLiteral("Add to dictionary"), m_menu);
+        add->setObjectName(QStringLiteral("AddToDictionary"));
+        connect(add, &QAction::triggered, this, [this, word] {
+            if (!m_client.spellChecker().addWord(word))
+                emit statusMessage(QStringLiteral("The personal word list could not be written"));
+            recheckSpelling();
+        });
+        m_menu->insertAction(first, add);
+        m_spellingItems.append(add);
+        m_spellingItems.append(m_menu->insertSeparator(first));
+        return;
+    }
+}
+
+void InputLine::replaceWord(const SpellChecker::Range& range, const QByteArray& word, const QByteArray& replacement) {
+    const QByteArray now = bytes();
+    // The line may have changed while the menu was open.
+    if (now.mid(range.start, range.length) != word)
+        return;
+    const int from = int(Text::utf16Position(now, range.start));
+    const int to = int(Text::utf16Position(now, range.start + range.length));
+    // As an edit, so Undo can take it back.
+    setSelection(from, to - from);
+    insert(Text::toUnicode(replacement));
+    recheckSpelling();
 }
 
 QByteArray InputLine::bytes() const {
@@ -191,6 +341,7 @@ void InputLine::contextMenuEvent(QContextMenuEvent* event) {
         m_menuX = event->globalPos().x();
         m_smile->setIcon(QIcon(m_smileys->randomPixmap()));
     }
+    addSpellingItems(event->pos());
     // The menu may open between two idle passes.
     updateEditItems();
     m_menu->popup(event->globalPos());

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "spell/SpellChecker.h"
+
 #include <QByteArray>
 #include <QLineEdit>
 
 class Client;
 class SmileyPictures;
 class QMenu;
+class QTimer;
 
 // The input line: turns keys, pastes and clicks into calls on the core's
-// interpreter and history. Text is Windows-1251 inside the program; the
-// widget holds it as Unicode.
+// interpreter and history. Text is UTF-8 inside the program; the widget
+// holds it as Unicode. Misspelt words get a red wavy underline once typing
+// pauses.
 class InputLine : public QLineEdit {
     Q_OBJECT
 public:
@@ -28,6 +32,11 @@ public:
 
     // Smileys for the menu's "Smile" item; null or an empty set hides it.
     void setSmileys(const SmileyPictures* smileys) { m_smileys = smileys; }
+
+    // Byte ranges of bytes() underlined as misspelt.
+    const QList<SpellChecker::Range>& misspeltRanges() const { return m_misspelt; }
+    // At once instead of after the pause: the setting or the channel changed.
+    void recheckSpelling();
 
 signals:
     // Ctrl+S (−1: the default place) or the menu's "Smile" item (the menu's
@@ -48,12 +57,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool isConnected() const;
     qsizetype bytePosition(int position) const;
     void replaceAll(const QByteArray& text);
     void pasteFromClipboard();
+    void textEditedForSpelling();
+    bool isNickHere(QByteArrayView word) const;
+    // The spelling items for the word under `position`; none when it is spelt right.
+    void addSpellingItems(const QPoint& position);
+    void clearSpellingItems();
+    void replaceWord(const SpellChecker::Range& range, const QByteArray& word, const QByteArray& replacement);
 
     Client& m_client;
     QMenu* m_menu = nullptr;
@@ -63,4 +79,9 @@ private:
     QAction* m_copy = nullptr;
     const SmileyPictures* m_smileys = nullptr;
     int m_menuX = -1;
+    QTimer* m_spellTimer = nullptr;
+    QList<SpellChecker::Range> m_misspelt;
+    // The text m_misspelt refers to, so an edit can move the marks along.
+    QByteArray m_spellText;
+    QList<QAction*> m_spellingItems;
 };

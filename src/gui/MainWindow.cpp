@@ -902,6 +902,7 @@ void MainWindow::openOptions(bool soundSetup) {
             m_bar->enableSound->setChecked(m_client.settings().enableSound);
         if (outcome.oneInstanceChanged)
             emit oneInstanceChanged(m_client.settings().oneInstance);
+        m_input->recheckSpelling();
     });
     m_lastOptionsPage = m_options->pages()->currentIndex();
     m_options->show();

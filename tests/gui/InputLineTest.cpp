@@ -13,8 +13,11 @@
 #include "app/IdlePass.h"
 #include "irc/IrcConnection.h"
 #include "output/ChannelListModel.h"
+#include "output/ConversationWindow.h"
+#include "output/NickList.h"
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
+#include "spell/SpellChecker.h"
 #include "text/Text.h"
 #include "texttools/MultiLineSender.h"
 
@@ -22,7 +25,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -391,6 +397,78 @@ TEST_F(InputLineTest, QuitWithAMessageEndsWithoutReconnecting) {
     spinEventLoop(100);
     EXPECT_EQ(m_server.receivedLines(), QList<QByteArray>{"QUIT :going home"});
     EXPECT_EQ(m_reconnects, 0);
+}
+
+// Where the caret is drawn, in the line's coordinates.
+QPoint caretPoint(const InputLine* line) {
+    return line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+}
+
+// Marked words as the text they cover.
+QStringList markedWords(const InputLine* line) {
+    QStringList words;
+    const QByteArray text = line->bytes();
+    for (const SpellChecker::Range& r : line->misspeltRanges())
+        words << QString::fromUtf8(text.mid(r.start, r.length));
+    return words;
+}
+
+TEST_F(InputLineTest, MisspeltWordsAreMarkedAfterThePauseAndTheMenuMendsThem) {
+    if (!m_client.spellChecker().hasDictionaries())
+        GTEST_SKIP() << "needs hunspell-en-us and hunspell-ru";
+    send(QStringLiteral("/join #a"));
+    m_server.send(":tester!u@h JOIN #a\r\n:srv 353 tester = #a :tester Zorgleb\r\n:srv 366 tester #a :End\r\n");
+    ASSERT_TRUE(waitFor([this] {
+        const ConversationWindow* w = m_client.windows()->activeWindow();
+        return w && w->hasNickList() && w->nickList()->containsMember("Zorgleb");
+    }));
+
+    type(QString::fromUtf8("Zorgleb: helo wrold привет мирь"));
+    EXPECT_TRUE(input()->misspeltRanges().isEmpty()) << "nothing is looked up while typing goes on";
+    // The first check waits for the dictionaries, slow to read under the sanitizers.
+    ASSERT_TRUE(waitFor([this] { return !input()->misspeltRanges().isEmpty(); }, 20000));
+    EXPECT_EQ(markedWords(input()), (QStringList{"helo", "wrold", QString::fromUtf8("мирь")}));
+
+    // A right click on "helo".
+    input()->setCursorPosition(10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, caretPoint(input()), input()->mapToGlobal(caretPoint(input())));
+    QApplication::sendEvent(input(), &click);
+    auto* menu = input()->findChild<QMenu*>(QStringLiteral("PopupMenu5"));
+    ASSERT_NE(menu, nullptr);
+    QStringList suggestions;
+    QAction* hello = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->objectName().startsWith(QStringLiteral("SpellSuggestion"))) {
+            suggestions << a->text();
+            if (a->text() == QStringLiteral("hello"))
+                hello = a;
+        }
+    }
+    EXPECT_LE(suggestions.size(), SpellChecker::kMaxSuggestions);
+    ASSERT_NE(hello, nullptr) << suggestions.join(u',').toStdString();
+    QAction* add = menu->findChild<QAction*>(QStringLiteral("AddToDictionary"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(menu->actions().contains(add));
+    menu->hide();
+    hello->trigger();
+    EXPECT_EQ(input()->text(), QString::fromUtf8("Zorgleb: hello wrold привет мирь"));
+    EXPECT_EQ(markedWords(input()), (QStringList{"wrold", QString::fromUtf8("мирь")}));
+    input()->undo();
+    EXPECT_EQ(input()->text(), QString::fromUtf8("Zorgleb: helo wrold привет мирь")) << "one undo step";
+
+    // "Add to dictionary" on "мирь".
+    input()->end(false);
+    QContextMenuEvent again(QContextMenuEvent::Mouse, caretPoint(input()) - QPoint(6, 0),
+                            input()->mapToGlobal(caretPoint(input())));
+    QApplication::sendEvent(input(), &again);
+    add = menu->findChild<QAction*>(QStringLiteral("AddToDictionary"));
+    ASSERT_NE(add, nullptr);
+    menu->hide();
+    add->trigger();
+    EXPECT_EQ(markedWords(input()), (QStringList{"helo", "wrold"}));
+    QFile words(m_dir->path() + QStringLiteral("/quorvel.words"));
+    ASSERT_TRUE(words.open(QIODevice::ReadOnly)) << words.fileName().toStdString();
+    EXPECT_EQ(words.readAll(), QByteArray("мирь\n"));
 }
 
 } // namespace

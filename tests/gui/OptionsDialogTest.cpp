@@ -16,6 +16,7 @@
 #include "options/OptionsModel.h"
 #include "options/SoundsPage.h"
 #include "output/Palette.h"
+#include "spell/SpellChecker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -330,6 +331,30 @@ TEST_F(OptionsDialogTest, ColoursAndFontApplyToTheWindowOnlyWhenTouched) {
     EXPECT_EQ(m_client.settings().activeScheme[1], "04");
     EXPECT_EQ(m_window->inputLine()->palette().color(QPalette::Text), QColor::fromRgb(Palette::colour(4)))
         << "the input line shows the new text colour";
+}
+
+TEST_F(OptionsDialogTest, TheSpellCheckSwitchTakesTheMarksAwayAtOk) {
+    start("[Main]\r\nNickname=tester\r\nConfirmExit=0\r\n");
+    if (!m_client.spellChecker().hasDictionaries())
+        GTEST_SKIP() << "needs hunspell-en-us and hunspell-ru";
+    InputLine* input = m_window->inputLine();
+    QTest::keyClicks(input, QStringLiteral("helo there"));
+    // The first check waits for the dictionaries, slow to read under the sanitizers.
+    ASSERT_TRUE(waitFor([input] { return input->misspeltRanges().size() == 1; }, 20000));
+
+    open();
+    child<QTabWidget>("BLPageControl1")->setCurrentIndex(OptionsModel::MiscPage);
+    EXPECT_TRUE(child<QCheckBox>("SpellCheckBox")->isChecked()) << "on by default";
+    click("SpellCheckBox");
+    click("BitBtn10");
+    EXPECT_TRUE(waitFor([this] { return m_window->optionsDialog() == nullptr; }));
+    EXPECT_FALSE(m_client.settings().spellCheck);
+    EXPECT_TRUE(input->misspeltRanges().isEmpty());
+
+    m_window->close();
+    IniFile ini;
+    ini.setText(m_dir->savedSettings());
+    EXPECT_EQ(ini.readString("Main", "SpellCheck"), "0");
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginManager.h"
+#include "spell/SpellChecker.h"
 #include "text/Text.h"
 #include "texttools/WireCharset.h"
 
@@ -42,7 +43,7 @@
 Client::Client(QObject* parent)
     : QObject(parent), m_windows(new WindowRegistry(m_settings, this)),
       m_connection(new IrcConnection(m_settings, this)), m_channelList(new ChannelListModel(this)),
-      m_startup(new StartupQueue(this)) {
+      m_startup(new StartupQueue(this)), m_spell(std::make_unique<SpellChecker>()) {
     m_timers = new ConnectionTimers(m_settings,
                                     ConnectionTimers::Calls{
                                         [this] { return m_connection->isConnected(); },
@@ -173,6 +174,7 @@ void Client::load(const QString& programFolder, const QString& executablePath, c
     SettingsEnvironment environment;
     environment.programFolder = programFolder;
     m_settings = SettingsStore::load(m_settingsFile, environment);
+    m_spell->setPersonalWordFile(SettingsPaths::personalWordsFile(m_settingsFile));
     m_executableFolder = QFileInfo(executablePath).absolutePath();
 
     m_logs = std::make_unique<LogRegistry>(m_settings, programFolder);

@@ -27,6 +27,7 @@ class DccController;
 class IdlePass;
 class MenuCommands;
 class SoundEvents;
+class SpellChecker;
 class SoundPlayer;
 class CommandInterpreter;
 class StartupQueue;
@@ -115,6 +116,9 @@ public:
     // The on-connect actions still to run.
     StartupQueue* startupQueue() const { return m_startup; }
     InputHistory& history() { return m_history; }
+    // The input line's spell checker; its personal word list is beside the
+    // settings file once load() has run.
+    SpellChecker& spellChecker() { return *m_spell; }
     // How a document or address is opened on the desktop (/RUN of what is
     // not a program); the window supplies it.
     void setOpenDocument(std::function<void(const QString&)> open) { m_openDocument = std::move(open); }
@@ -222,6 +226,7 @@ private:
     std::unique_ptr<MessageHandler> m_handler;
     std::unique_ptr<LineDispatch> m_dispatch;
     InputHistory m_history;
+    std::unique_ptr<SpellChecker> m_spell;
     std::unique_ptr<CommandInterpreter> m_interpreter;
     std::unique_ptr<MenuCommands> m_menus;
     std::function<void(const QString&)> m_openDocument;

@@ -91,6 +91,9 @@ struct Settings {
     bool showAddress = true;
     bool autoScroll = true;
     bool wordwrap = true;
+    // Misspelt words of the input line underlined; nothing is marked while
+    // no dictionary is installed, whatever this says.
+    bool spellCheck = true;
     bool tabbed = true;
     bool input = true; // input line below the tabs
     bool toolBar = false;

@@ -19,6 +19,12 @@ QString withIniExtension(const QString& path) {
     return path + QStringLiteral(".ini");
 }
 
+QString withExtension(const QString& path, const QString& extension) {
+    const qsizetype lastSeparator = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return (dot > lastSeparator ? path.left(dot) : path) + extension;
+}
+
 bool hasFolderPart(const QString& path) {
     return path.contains(u'/') || path.contains(u'\\');
 }
@@ -111,4 +117,8 @@ QByteArray SettingsPaths::normaliseLogPath(const QByteArray& value, const QStrin
 
 QByteArray SettingsPaths::normalisePluginPath(const QByteArray& value, const QString& programFolder) {
     return normaliseFolder(value, programFolder, "/\\.", true);
+}
+
+QString SettingsPaths::personalWordsFile(const QString& settingsFile) {
+    return withExtension(settingsFile, QStringLiteral(".words"));
 }

@@ -17,6 +17,9 @@ public:
     // exists; the file is then taken as given when the argument has a folder
     // part, and from the executable's folder otherwise.
     static QString selectSettingsFile(const QStringList& arguments, const QString& exePath, const QString& currentDir);
+    // The personal word list of the spell checker beside the settings file:
+    // its name with the extension replaced by ".words".
+    static QString personalWordsFile(const QString& settingsFile);
     // The single-instance test reads OneInstance from the file named after the
     // executable, whatever the command line selects.
     static bool readOneInstance(const QString& exePath);

@@ -309,6 +309,7 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
     s.stsPolicies = text("StsPolicies", s.stsPolicies);
     s.floodProtection = flag("FloodProtection", s.floodProtection);
     s.nativePopups = flag("NativePopups", s.nativePopups);
+    s.spellCheck = flag("SpellCheck", s.spellCheck);
     return s;
 }
 
@@ -426,6 +427,7 @@ void SettingsStore::write(IniFile& ini, const Settings& s, int* droppedCommands)
     text("StsPolicies", s.stsPolicies);
     flag("FloodProtection", s.floodProtection);
     flag("NativePopups", s.nativePopups);
+    flag("SpellCheck", s.spellCheck);
     text("DccPath", s.dccPath);
     text("DccPorts", s.dccPorts);
     text("DccAddress", s.dccAddress);

@@ -172,6 +172,7 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
     s.sslClientCert = Text::trimmed(v.sslClientCert);
     s.floodProtection = v.floodProtection;
     s.nativePopups = v.nativePopups;
+    s.spellCheck = v.spellCheck;
 
     if (model.extras().runAtStartup && !autostart.exists())
         autostart.create(executable);

@@ -14,8 +14,10 @@
 #include "notify/SoundEvents.h"
 #include "notify/SoundPlayer.h"
 #include "options/OptionsModel.h"
+#include "spell/SpellChecker.h"
 #include "text/Text.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +61,14 @@ OptionsDialog::OptionsDialog(Client& client, int startPage, AutostartEntry autos
                                    {"NativePopupsBox", "Use the desktop's notifications for popups", &v.nativePopups,
                                     "Popup messages go through the desktop's notification service when it runs"},
                                    {"FloodProtectionBox", "Pace outgoing lines (flood protection)", &v.floodProtection,
-                                    "Keeps the server from disconnecting you for sending too fast"}});
+                                    "Keeps the server from disconnecting you for sending too fast"},
+                                   {"SpellCheckBox", "Check spelling in the input line", &v.spellCheck,
+                                    "Underlines misspelt English and Russian words as you type"}});
+    if (!client.spellChecker().hasDictionaries()) {
+        auto* spellBox = misc->findChild<QCheckBox*>(QStringLiteral("SpellCheckBox"));
+        spellBox->setEnabled(false);
+        spellBox->setToolTip(QStringLiteral("No dictionary is installed (hunspell-en-us, hunspell-ru)"));
+    }
 
     auto* security = new SwitchesPage(
         "TabSheet9", "GroupBox16", "Security",

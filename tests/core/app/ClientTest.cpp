@@ -3,6 +3,7 @@
 #include "NgircdFixture.h"
 #include "WaitFor.h"
 #include "irc/IrcConnection.h"
+#include "spell/SpellChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,25 @@ TEST(Client, ShutdownWhileConnectedNeverAsksForAReconnection) {
         ASSERT_TRUE(waitFor([&] { return client.isShutDown(); }, 5000));
         EXPECT_FALSE(client.connection()->isConnected());
         EXPECT_EQ(reconnects, 0);
+    }
+}
+
+// A word added to the dictionary in one run is known in the next, from the
+// list beside that run's settings file.
+TEST(Client, AddedWordsOutliveTheRun) {
+    const ClientFolder dir("[Main]\r\nNickname=tester\r\n");
+    ASSERT_TRUE(dir.isValid());
+    {
+        Client client;
+        dir.load(client);
+        EXPECT_TRUE(client.spellChecker().addWord("Zorgleb"));
+    }
+    Client next;
+    dir.load(next);
+    EXPECT_EQ(next.spellChecker().personalWords().path(), dir.path() + QStringLiteral("/quorvel.words"));
+    EXPECT_EQ(next.spellChecker().personalWords().words(), QList<QByteArray>{"Zorgleb"});
+    if (next.spellChecker().hasDictionaries()) {
+        EXPECT_TRUE(next.spellChecker().misspelt("Zorgleb").isEmpty());
     }
 }
 

@@ -23,6 +23,12 @@ TEST(SettingsPaths, DefaultFileIsNamedAfterTheExecutable) {
     EXPECT_EQ(SettingsPaths::defaultSettingsFile("C:\\Quorvel\\Quorvel.exe"), "C:\\Quorvel\\Quorvel.ini");
 }
 
+TEST(SettingsPaths, PersonalWordsAreBesideTheSettingsFile) {
+    EXPECT_EQ(SettingsPaths::personalWordsFile("/opt/q/quorvel.ini"), "/opt/q/quorvel.words");
+    EXPECT_EQ(SettingsPaths::personalWordsFile("/opt/q.d/work"), "/opt/q.d/work.words");
+    EXPECT_EQ(SettingsPaths::personalWordsFile("/home/me/.work.ini"), "/home/me/.work.words");
+}
+
 class SettingsFileSelection : public ::testing::Test {
 protected:
     void SetUp() override {

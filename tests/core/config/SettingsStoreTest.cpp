@@ -216,6 +216,7 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndSavesEveryWrittenKey) {
         {"Main", "StsPolicies", ""},
         {"Main", "FloodProtection", "1"},
         {"Main", "NativePopups", "0"},
+        {"Main", "SpellCheck", "1"},
         {"Main", "DccPath", "Downloads\\"},
         {"Main", "DccPorts", ""},
         {"Main", "DccAddress", ""},
@@ -735,3 +736,16 @@ TEST_F(SettingsFile, SavedFileIsPrivate) {
 }
 
 } // namespace
+
+TEST_F(SettingsFile, SpellCheckIsOnUnlessTheFileTurnsItOff) {
+    const struct {
+        QByteArray line;
+        bool expected;
+    } cases[] = {{"", true}, {"SpellCheck=0\r\n", false}, {"SpellCheck=1\r\n", true}};
+    for (const auto& c : cases) {
+        Settings s;
+        const IniFile ini = roundTrip("[Main]\r\nWordwrap=0\r\n" + c.line, &s);
+        EXPECT_EQ(s.spellCheck, c.expected) << c.line.constData();
+        EXPECT_EQ(ini.readString("Main", "SpellCheck"), c.expected ? "1" : "0") << c.line.constData();
+    }
+}
