@@ -59,6 +59,7 @@ public:
                                     [this](const QString&, const QStringList&) { ++started; },
                                     [this](const QString&) { ++started; },
                                     [] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); },
+                                    [] {},
                                 }) {
         settings.nickname = setup.nickname;
         settings.encoding = setup.encoding;

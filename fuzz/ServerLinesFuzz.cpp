@@ -172,6 +172,7 @@ void runInput(FuzzInput& input) {
         [](const QString&, const QStringList&) { FUZZ_RULE(false, "a server line never starts a program"); },
         [](const QString&) { FUZZ_RULE(false, "a server line never opens a document"); },
         [now] { return now; },
+        [] {},
     });
     services.executeLine = [&interpreter](const QByteArray& line) { interpreter.executeLine(line); };
 
