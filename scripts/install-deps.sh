@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libssl-dev openssl
     libgtest-dev googletest
     libx11-dev libxss-dev libsdl2-mixer-dev
-    libhunspell-dev
+    libhunspell-dev hunspell-en-us hunspell-ru
     fonts-noto-color-emoji
 )
 case "${1:-}" in
@@ -17,10 +17,9 @@ case "${1:-}" in
 # ngircd; it runs its configuration through m4 and is started in its own mount namespace).
 # The desktop entry and AppStream checks use the validators; the Debian package test
 # (QUORVEL_PACKAGE_TEST=1) packs with dpkg-shlibdeps and checks with file and lintian.
-# The spell checker's tests use the English and Russian dictionaries.
 --tests) packages+=(ngircd microsocks procps fonts-dejavu-core dbus-daemon inspircd anope znc m4 util-linux
-    appstream desktop-file-utils lintian dpkg-dev file hunspell-en-us hunspell-ru) ;;
---demo) packages+=(ngircd hunspell-en-us hunspell-ru) ;;
+    appstream desktop-file-utils lintian dpkg-dev file) ;;
+--demo) packages+=(ngircd) ;;
 # libFuzzer comes with clang's runtime libraries; llvm-symbolizer names the frames.
 --fuzz) packages+=(clang llvm libclang-rt-dev) ;;
 esac
