@@ -84,13 +84,7 @@ void InputLine::textEditedForSpelling() {
 bool InputLine::isNickHere(QByteArrayView word) const {
     const WindowRegistry* windows = m_client.windows();
     const ConversationWindow* window = windows ? windows->activeWindow() : nullptr;
-    if (!window)
-        return false;
-    const QByteArray text = word.toByteArray();
-    // In a private window the other side's nick is the window's name.
-    if (Text::equalsIgnoreCase(window->name(), text))
-        return true;
-    return window->hasNickList() && window->nickList()->containsMember(text);
+    return window && window->hasParticipant(word.toByteArray());
 }
 
 void InputLine::recheckSpelling() {

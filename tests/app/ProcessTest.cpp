@@ -114,6 +114,19 @@ protected:
         return pids;
     }
 
+    // Every copy, the started ones included, saves its own file on a
+    // termination signal; `startedFile` is one a started copy writes.
+    bool terminateAllAndWaitForSave(QProcess* first, const QString& startedFile) const {
+        QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-TERM"), QStringLiteral("-f"), program()});
+        if (!first->waitForFinished(20000))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (!readFile(startedFile).contains("FirstRun=0") && timer.elapsed() < 20000)
+            QThread::msleep(100);
+        return true;
+    }
+
     bool waitUntilReady(int copies) const {
         QElapsedTimer timer;
         timer.start();
@@ -213,13 +226,7 @@ TEST_F(ProcessTest, FurtherArgumentsStartCopiesWithTheirOwnSettings) {
     QProcess* first = start({QStringLiteral("a"), QStringLiteral("b")});
     // This copy takes "a"; "b" starts one more.
     ASSERT_TRUE(waitUntilReady(2));
-    // Every copy, the started ones included, saves its own file on a termination signal.
-    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-TERM"), QStringLiteral("-f"), program()});
-    ASSERT_TRUE(first->waitForFinished(20000));
-    QElapsedTimer timer;
-    timer.start();
-    while (!readFile(QStringLiteral("b.ini")).contains("FirstRun=0") && timer.elapsed() < 20000)
-        QThread::msleep(100);
+    ASSERT_TRUE(terminateAllAndWaitForSave(first, QStringLiteral("b.ini")));
 
     EXPECT_TRUE(readFile(QStringLiteral("a.ini")).contains("Nickname=Alpha\r\n"));
     EXPECT_TRUE(readFile(QStringLiteral("a.ini")).contains("FirstRun=0\r\n"));
@@ -238,12 +245,7 @@ TEST_F(ProcessTest, NoPluginsHoldsForTheCopiesItStartsAndLeavesLastBotsForTheNex
     // This copy takes "a"; "b" starts one more, which must load none either.
     QProcess* first = start({QStringLiteral("--no-plugins"), QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_TRUE(waitUntilReady(2));
-    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-TERM"), QStringLiteral("-f"), program()});
-    ASSERT_TRUE(first->waitForFinished(20000));
-    QElapsedTimer timer;
-    timer.start();
-    while (!readFile(QStringLiteral("b.ini")).contains("FirstRun=0") && timer.elapsed() < 20000)
-        QThread::msleep(100);
+    ASSERT_TRUE(terminateAllAndWaitForSave(first, QStringLiteral("b.ini")));
 
     for (const QString& name : {QStringLiteral("a.ini"), QStringLiteral("b.ini")}) {
         const QByteArray saved = readFile(name);

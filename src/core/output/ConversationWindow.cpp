@@ -38,3 +38,9 @@ void ConversationWindow::clear() {
     m_lines.clear();
     emit cleared();
 }
+
+bool ConversationWindow::hasParticipant(const QByteArray& nick) const {
+    if (Text::equalsIgnoreCase(m_name, nick))
+        return true;
+    return m_nickList && m_nickList->containsMember(nick);
+}

@@ -41,6 +41,9 @@ public:
     qsizetype textLength() const { return m_textLength; }
     NickList* nickList() const { return m_nickList; }
     bool hasNickList() const { return m_nickList != nullptr; }
+    // Somebody taking part here: a member of the channel, or in a private
+    // window the other side, whose nick is the window's name.
+    bool hasParticipant(const QByteArray& nick) const;
 
     // The lines shown, oldest first: the view draws from here, so a tab
     // nobody looks at costs only this.
