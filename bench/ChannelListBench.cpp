@@ -2,7 +2,7 @@
 // the line reader (with its batches), the message handler and the model
 // into the grid of the channel-list tab (offscreen). Prints the time until
 // the list is complete and the longest the event loop was kept from running.
-#include "ChannelListView.h"
+#include "conversation/ChannelListView.h"
 #include "app/Client.h"
 #include "irc/LineReader.h"
 #include "output/ChannelListModel.h"

@@ -1,6 +1,6 @@
 // A netsplit seen by the member list widget: 5,000 of 10,000 members quit one
 // by one, each a row of its own. Prints the time the view takes.
-#include "NickListView.h"
+#include "conversation/NickListView.h"
 #include "output/NickList.h"
 
 #include <QApplication>

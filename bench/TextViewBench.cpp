@@ -1,6 +1,6 @@
 // Appends formatted lines to the two document-based text widgets and to the
 // program's own view over a store of lines, and prints the time each takes.
-#include "ConversationView.h"
+#include "conversation/ConversationView.h"
 #include "output/ConversationWindow.h"
 
 #include <QApplication>

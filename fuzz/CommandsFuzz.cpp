@@ -13,7 +13,7 @@
 #include "irc/EventState.h"
 #include "output/WindowRegistry.h"
 #include "text/Text.h"
-#include "texttools/WireCharset.h"
+#include "text/WireCharset.h"
 
 namespace {
 

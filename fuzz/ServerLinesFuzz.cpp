@@ -19,7 +19,7 @@
 #include "output/LogRegistry.h"
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
-#include "texttools/WireCharset.h"
+#include "text/WireCharset.h"
 
 #include <QCoreApplication>
 #include <QDir>

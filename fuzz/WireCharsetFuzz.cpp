@@ -7,7 +7,7 @@
 #include "FuzzRules.h"
 #include "text/Cp1251.h"
 #include "text/Text.h"
-#include "texttools/WireCharset.h"
+#include "text/WireCharset.h"
 
 #include <algorithm>
 #include <array>

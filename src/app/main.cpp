@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "frame/Application.h"
 
 #include <malloc.h>
 

@@ -1,4 +1,4 @@
-#include "AppIcon.h"
+#include "frame/AppIcon.h"
 
 #include <QIcon>
 #include <QImage>

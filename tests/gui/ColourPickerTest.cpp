@@ -1,13 +1,13 @@
 // The colour picker and the input box as the user reaches them: keys in the
 // input line, clicks on the cells, double clicks on the status bar.
 #include "ClientFolder.h"
-#include "ColourPickerDialog.h"
 #include "FakeIrcServer.h"
-#include "InputBoxDialog.h"
-#include "InputLine.h"
-#include "MainWindow.h"
 #include "WaitFor.h"
 #include "app/Client.h"
+#include "conversation/InputLine.h"
+#include "dialogs/ColourPickerDialog.h"
+#include "dialogs/InputBoxDialog.h"
+#include "frame/MainWindow.h"
 #include "irc/IrcConnection.h"
 #include "output/WindowRegistry.h"
 

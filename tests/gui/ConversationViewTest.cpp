@@ -1,5 +1,5 @@
 // The conversation view on its own, over a window's store of lines.
-#include "ConversationView.h"
+#include "conversation/ConversationView.h"
 #include "WaitFor.h"
 #include "output/ConversationWindow.h"
 

@@ -2,16 +2,16 @@
 // IRC server: the Send File dialog, the offer question, the save place, the
 // question about a partial file, and the status bar.
 #include "ClientFolder.h"
-#include "DccReceiveDialog.h"
-#include "DccSendDialog.h"
-#include "DccWindows.h"
-#include "MainWindow.h"
 #include "NgircdFixture.h"
 #include "TestFiles.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "config/Settings.h"
 #include "dcc/DccController.h"
+#include "dcc/DccReceiveDialog.h"
+#include "dcc/DccSendDialog.h"
+#include "dcc/DccWindows.h"
+#include "frame/MainWindow.h"
 
 #include "output/ConversationWindow.h"
 #include "output/TextLinks.h"

@@ -1,14 +1,14 @@
 // The frame: menus, tool bar, tray rules and the About box.
-#include "AboutDialog.h"
 #include "ClientFolder.h"
-#include "ConversationPage.h"
-#include "InputLine.h"
-#include "MainToolBar.h"
-#include "MainWindow.h"
-#include "TrayIcon.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "config/Settings.h"
+#include "conversation/ConversationPage.h"
+#include "conversation/InputLine.h"
+#include "dialogs/AboutDialog.h"
+#include "frame/MainToolBar.h"
+#include "frame/MainWindow.h"
+#include "frame/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,16 +1,17 @@
 // The input line typed into like a user does, against a scripted server
 // that records every protocol line it receives.
-#include "InputLine.h"
-#include "ChannelListView.h"
+#include "conversation/InputLine.h"
 #include "ClientFolder.h"
-#include "ConversationPage.h"
-#include "ConversationView.h"
 #include "FakeIrcServer.h"
-#include "MainWindow.h"
-#include "MultiLineDialog.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "app/IdlePass.h"
+#include "conversation/ChannelListView.h"
+#include "conversation/ConversationPage.h"
+#include "conversation/ConversationView.h"
+#include "dialogs/MultiLineDialog.h"
+#include "frame/MainWindow.h"
+#include "input/MultiLineSender.h"
 #include "irc/IrcConnection.h"
 #include "output/ChannelListModel.h"
 #include "output/ConversationWindow.h"
@@ -19,7 +20,6 @@
 #include "output/WindowRegistry.h"
 #include "spell/SpellChecker.h"
 #include "text/Text.h"
-#include "texttools/MultiLineSender.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,13 +2,13 @@
 // choice, menus, dialogs and server texts in Russian, back to English at
 // once, a damaged file that changes nothing, and texts that stay plain.
 #include "ClientFolder.h"
-#include "ConversationPage.h"
-#include "ConversationView.h"
-#include "MainWindow.h"
-#include "TrayIcon.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "config/LanguageFile.h"
+#include "conversation/ConversationPage.h"
+#include "conversation/ConversationView.h"
+#include "frame/MainWindow.h"
+#include "frame/TrayIcon.h"
 #include "options/OptionsDialog.h"
 #include "output/WindowRegistry.h"
 #include "text/Text.h"

@@ -1,19 +1,19 @@
-#include "MainWindow.h"
+#include "frame/MainWindow.h"
 #include "ClientFolder.h"
-#include "ConversationPage.h"
-#include "ConversationView.h"
-#include "CountdownOverlay.h"
-#include "MultiRowTabBar.h"
-#include "NickListView.h"
 #include "app/Client.h"
 #include "app/IdlePass.h"
+#include "conversation/ConversationPage.h"
+#include "conversation/ConversationView.h"
+#include "conversation/NickListView.h"
+#include "frame/CountdownOverlay.h"
+#include "frame/MultiRowTabBar.h"
 #include "irc/AwayControl.h"
 #include "irc/ConnectionTimers.h"
 #include "irc/IrcConnection.h"
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
 
-#include "InputLine.h"
+#include "conversation/InputLine.h"
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -2,11 +2,11 @@
 // files shown with their reason, a click or Ctrl+1 switching the plug-in,
 // and the report in the tab in front.
 #include "ClientFolder.h"
-#include "ConversationPage.h"
-#include "ConversationView.h"
-#include "MainWindow.h"
 #include "WaitFor.h"
 #include "app/Client.h"
+#include "conversation/ConversationPage.h"
+#include "conversation/ConversationView.h"
+#include "frame/MainWindow.h"
 #include "plugins/PluginManager.h"
 
 #include <QAction>

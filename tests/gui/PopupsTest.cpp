@@ -1,12 +1,12 @@
 // The built-in popups and the desktop's notification service.
 #include "ClientFolder.h"
-#include "DesktopNotifier.h"
 #include "FakeNotificationService.h"
-#include "MainWindow.h"
-#include "PopupManager.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "config/Settings.h"
+#include "frame/MainWindow.h"
+#include "notify/DesktopNotifier.h"
+#include "notify/PopupManager.h"
 #include "output/OutputPipeline.h"
 #include "output/WindowRegistry.h"
 

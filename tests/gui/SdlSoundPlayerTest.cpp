@@ -1,6 +1,6 @@
 // The SDL player on SDL's dummy audio driver, which consumes sound at the
 // pace a device would, so ends of playback arrive as they would.
-#include "SdlSoundPlayer.h"
+#include "notify/SdlSoundPlayer.h"
 #include "WaitFor.h"
 #include "notify/SoundErrors.h"
 

@@ -1,6 +1,6 @@
 // The widgets that follow the core models, each on its own.
-#include "MultiRowTabBar.h"
-#include "NickListView.h"
+#include "conversation/NickListView.h"
+#include "frame/MultiRowTabBar.h"
 #include "output/NickList.h"
 
 #include <QApplication>

@@ -30,7 +30,7 @@
 #include "plugins/PluginManager.h"
 #include "spell/SpellChecker.h"
 #include "text/Text.h"
-#include "texttools/WireCharset.h"
+#include "text/WireCharset.h"
 
 #include <QDateTime>
 #include <QDir>

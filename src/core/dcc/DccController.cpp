@@ -51,12 +51,19 @@ QHostAddress DccController::announceAddress(const QHostAddress& chosen) const {
 // --- sending -----------------------------------------------------------------
 
 bool DccController::openSend(const QByteArray& nick) {
+    const bool connected = m_services.isConnected && m_services.isConnected();
+    // A transfer that has ended only shows how: a new send takes its place,
+    // as an offer from outside does.
+    if (connected && isSendEnded())
+        closeSend();
+    if (connected && isReceiveEnded())
+        closeReceive();
     if (isTransferOpen()) {
         // The open transfer's dialog comes back instead.
         emit bringBackRequested();
         return false;
     }
-    if (!(m_services.isConnected && m_services.isConnected()))
+    if (!connected)
         return false;
     m_send = std::make_unique<Send>();
     m_send->nick = nick;

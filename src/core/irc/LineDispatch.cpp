@@ -6,7 +6,7 @@
 #include "irc/ServerSupport.h"
 #include "output/ColourTag.h"
 #include "output/LineOrigin.h"
-#include "texttools/WireCharset.h"
+#include "text/WireCharset.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ColorsPage.h"
 
-#include "ConversationPage.h"
 #include "OptionsWidgets.h"
 #include "config/FontStyleString.h"
+#include "conversation/ConversationPage.h"
 #include "options/OptionsModel.h"
 #include "output/ColourClass.h"
 #include "output/Palette.h"

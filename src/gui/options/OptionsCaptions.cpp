@@ -1,6 +1,6 @@
 #include "OptionsCaptions.h"
 
-#include "../PlainText.h"
+#include "conversation/PlainText.h"
 #include "config/LanguageCaptions.h"
 #include "text/Text.h"
 

@@ -1,6 +1,6 @@
 #include "SoundsPage.h"
 
-#include "../PlainText.h"
+#include "conversation/PlainText.h"
 
 #include "OptionsWidgets.h"
 #include "notify/SoundEvent.h"

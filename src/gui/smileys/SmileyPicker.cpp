@@ -1,7 +1,7 @@
 #include "SmileyPicker.h"
 
-#include "DigitKeys.h"
 #include "SmileyPictures.h"
+#include "frame/DigitKeys.h"
 #include "text/Text.h"
 
 #include <QKeyEvent>

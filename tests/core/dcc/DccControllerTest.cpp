@@ -346,6 +346,25 @@ TEST_F(DccControllerTest, AnEndedSendGivesWayToAnOfferToo) {
     EXPECT_FALSE(m_controller->send());
 }
 
+TEST_F(DccControllerTest, TheProgramsOwnSendReplacesAnEndedTransferButNotARunningOne) {
+    ASSERT_TRUE(writeFile(m_dir.filePath("mine.txt"), "x"));
+    int broughtBack = 0;
+    QObject::connect(m_controller.get(), &DccController::bringBackRequested, [&broughtBack] { ++broughtBack; });
+    ASSERT_TRUE(m_controller->openSend("bob"));
+    ASSERT_TRUE(m_controller->startSend(m_dir.filePath("mine.txt"), "bob", 0, nullptr));
+    EXPECT_FALSE(m_controller->openSend("carol")) << "a send waiting for its receiver still runs";
+    EXPECT_EQ(broughtBack, 1);
+    m_controller->send()->sender.stop();
+    m_controller->send()->sender.setTimeouts(100, 60000, 30000);
+    ASSERT_NE(m_controller->send()->sender.listen(QHostAddress::LocalHost, 0, 0), 0);
+    ASSERT_TRUE(waitFor([&] { return m_controller->isSendEnded(); }, kWaitMs));
+    EXPECT_TRUE(m_controller->openSend("carol"));
+    EXPECT_EQ(broughtBack, 1) << "the ended send's dialog is not brought back";
+    ASSERT_TRUE(m_controller->send());
+    EXPECT_EQ(m_controller->send()->nick, "carol");
+    EXPECT_FALSE(m_controller->isSendEnded());
+}
+
 TEST_F(DccControllerTest, OverwritingKeepsTheOldFileUntilTheNewOneIsComplete) {
     const QByteArray content = bytePattern(80000);
     const QString target = m_dir.filePath("mine.bin");

@@ -5,7 +5,7 @@
 #include "input/InputHistory.h"
 #include "irc/EventState.h"
 #include "output/WindowRegistry.h"
-#include "texttools/WireCharset.h"
+#include "text/WireCharset.h"
 
 #include <gtest/gtest.h>
 
