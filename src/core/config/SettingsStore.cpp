@@ -22,7 +22,6 @@ const QByteArray kServers = "IRC-Servers";
 const QByteArray kChannels = "IRC-Channels";
 const QByteArray kAutoexec = "Autoexec";
 const QByteArray kSounds = "Sounds";
-constexpr int kMaxColorSchemes = 50;
 
 QByteArray numbered(const char* prefix, qsizetype n) {
     return QByteArray(prefix) + QByteArray::number(n);
@@ -167,7 +166,8 @@ Settings SettingsStore::load(const IniFile& ini, const SettingsEnvironment& envi
         line = Cp1251::fromStored(line);
 
     s.colorScheme = number("ColorScheme", s.colorScheme);
-    s.colorSchemeCount = inRangeOr(number("ColorSchemeCount", s.colorSchemeCount), 1, kMaxColorSchemes, 1);
+    s.colorSchemeCount =
+        inRangeOr(number("ColorSchemeCount", s.colorSchemeCount), 1, SettingsStore::kMaxColorSchemes, 1);
     s.colorSchemeActive = inRangeOr(number("ColorSchemeActive", s.colorSchemeActive), 0, s.colorSchemeCount - 1, 0);
     const ColorScheme defaults = Settings::defaultColorScheme();
     s.colorSchemeList.clear();

@@ -27,6 +27,9 @@ struct SettingsEnvironment {
 // in the orders that matter where a value is applied through a menu item.
 class SettingsStore {
 public:
+    // [ColorsN] sections a file may hold; a larger count reads as damaged.
+    static constexpr int kMaxColorSchemes = 50;
+
     // An unreadable file gives the defaults; a missing one the defaults of a
     // first run (FirstRun set, the nickname from the computer's name).
     static Settings load(const QString& settingsFile, const SettingsEnvironment& environment);

@@ -125,7 +125,13 @@ OptionsApply::Outcome OptionsApply::apply(Client& client, OptionsModel& model, c
             s.colorSchemeList.append(model.editedScheme());
         if (model.schemeIndex() == 0)
             s.colorSchemeList[0] = model.editedScheme();
-        s.activeScheme = s.colorSchemeList.value(model.schemeIndex(), s.colorSchemeList.first());
+        // A built-in scheme, once chosen, is kept in the file like the others.
+        if (const ColorScheme* builtIn = model.chosenBuiltInScheme()) {
+            s.colorSchemeList.append(*builtIn);
+            s.colorSchemeCount = int(s.colorSchemeList.size());
+            s.colorSchemeActive = s.colorSchemeCount - 1;
+        }
+        s.activeScheme = s.colorSchemeList.value(s.colorSchemeActive, s.colorSchemeList.first());
         s.fName = v.fName;
         s.fSize = v.fSize;
         s.fStyle = v.fStyle;

@@ -4,6 +4,7 @@
 #include "config/LanguageTexts.h"
 #include "config/SettingsStore.h"
 #include "options/RandomWords.h"
+#include "output/BuiltInSchemes.h"
 #include "output/ColourClass.h"
 #include "output/Palette.h"
 #include "text/Text.h"
@@ -53,6 +54,16 @@ OptionsModel::OptionsModel(Settings& live, const LanguageTexts& language, bool t
     m_schemeIndex = live.colorSchemeList.isEmpty()
                         ? 0
                         : std::clamp(live.colorSchemeActive, 0, int(live.colorSchemeList.size()) - 1);
+    m_fileSchemes = std::max(1, int(live.colorSchemeList.size()));
+    for (const ColorScheme& builtIn : BuiltInSchemes::all()) {
+        const bool held =
+            std::any_of(live.colorSchemeList.begin(), live.colorSchemeList.end(),
+                        [&](const ColorScheme& own) { return own[SchemeNameEntry] == builtIn[SchemeNameEntry]; });
+        // The file keeps at most so many schemes; one more would be read
+        // back as a damaged count.
+        if (!held && m_fileSchemes + m_builtIns.size() < SettingsStore::kMaxColorSchemes)
+            m_builtIns.append(builtIn);
+    }
 
     m_openingOneInstance = live.oneInstance;
     m_openingLogServerWindow = live.logServerWindow;
@@ -174,6 +185,8 @@ QList<QByteArray> OptionsModel::schemeNames() const {
         names.append(scheme[SchemeNameEntry]);
     if (names.isEmpty())
         names.append(m_scheme[SchemeNameEntry]);
+    for (const ColorScheme& builtIn : m_builtIns)
+        names.append(builtIn[SchemeNameEntry]);
     return names;
 }
 
@@ -185,9 +198,16 @@ void OptionsModel::selectScheme(int index) {
 }
 
 const ColorScheme& OptionsModel::shownScheme() const {
+    if (const ColorScheme* builtIn = chosenBuiltInScheme())
+        return *builtIn;
     if (m_schemeIndex == 0 || m_schemeIndex >= m_live.colorSchemeList.size())
         return m_scheme;
     return m_live.colorSchemeList.at(m_schemeIndex);
+}
+
+const ColorScheme* OptionsModel::chosenBuiltInScheme() const {
+    const int builtIn = m_schemeIndex - m_fileSchemes;
+    return builtIn >= 0 && builtIn < m_builtIns.size() ? &m_builtIns.at(builtIn) : nullptr;
 }
 
 void OptionsModel::chooseWord(const QByteArray& word) {

@@ -101,12 +101,17 @@ public:
     static QList<QByteArray> sampleLines();
     // The entry a word of the sample stands for (1..18), or nullopt.
     static std::optional<int> entryOfWord(const QByteArray& word);
+    // The file's schemes, then the built-in ones whose names the file does
+    // not already hold.
     QList<QByteArray> schemeNames() const;
     int schemeIndex() const { return m_schemeIndex; }
     void selectScheme(int index);
     // The colours the sample shows: the selected scheme, or the edited copy
     // of the first one.
     const ColorScheme& shownScheme() const;
+    // The selected scheme when it is a built-in one, which OK adds to the
+    // file's schemes; nullptr otherwise.
+    const ColorScheme* chosenBuiltInScheme() const;
     const ColorScheme& editedScheme() const { return m_scheme; }
     // A press on the sample: the word under the pointer, empty for none
     // (the background).
@@ -159,6 +164,9 @@ private:
 
     ColorScheme m_scheme;
     int m_schemeIndex = 0;
+    // How many entries of the scheme box are the file's (at least one).
+    int m_fileSchemes = 1;
+    QList<ColorScheme> m_builtIns;
     std::optional<int> m_chosen;
     bool m_coloursTouched = false;
 

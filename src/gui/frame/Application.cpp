@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/UnixSignalWatcher.h"
 #include "frame/ApplicationId.h"
+#include "frame/DesktopPalette.h"
 #include "frame/GuardedApplication.h"
 #include "frame/MainWindow.h"
 #include "notify/SdlSoundPlayer.h"
@@ -13,6 +14,7 @@
 #include "plugins/PluginManager.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QProcess>
 #include <csignal>
@@ -65,6 +67,9 @@ int Application::run(int argc, char** argv) {
     client.setIdleSource(&idleSource);
     SdlSoundPlayer soundPlayer;
     client.setSoundPlayer(&soundPlayer);
+    // Before the window: its dialogs and popups are made in the palette of
+    // the desktop's light or dark choice.
+    DesktopPalette desktopPalette(QDBusConnection::sessionBus());
     MainWindow window(client);
     instance.setTitleProvider([&window] { return window.windowTitle(); });
     QObject::connect(&instance, &SingleInstance::wakeUpRequested, &window, &MainWindow::wakeUp);

@@ -10,22 +10,27 @@
 #include <QTextLayout>
 #include <cmath>
 
-namespace {
-struct Colours {
-    QColor background, light, dark;
-};
-
-Colours coloursOf(int kind) {
+PopupWindow::Colours PopupWindow::colours(int kind, bool darkDesktop) {
+    if (darkDesktop) {
+        const QColor text(0xEE, 0xEE, 0xEE);
+        switch (kind) {
+        case 1:
+            return {QColor(0x3B, 0x36, 0x2C), QColor(0x5A, 0x52, 0x44), QColor(0x1E, 0x1B, 0x16), text};
+        case 2:
+            return {QColor(0x24, 0x40, 0x24), QColor(0x3A, 0x5E, 0x3A), QColor(0x10, 0x20, 0x10), text};
+        default:
+            return {QColor(0x45, 0x45, 0x1A), QColor(0x66, 0x66, 0x2A), QColor(0x22, 0x22, 0x0A), text};
+        }
+    }
     switch (kind) {
     case 1:
-        return {QColor(255, 247, 231), QColor(255, 247, 255), QColor(189, 182, 165)};
+        return {QColor(255, 247, 231), QColor(255, 247, 255), QColor(189, 182, 165), Qt::black};
     case 2:
-        return {QColor(144, 189, 144), QColor(184, 214, 184), QColor(64, 123, 64)};
+        return {QColor(144, 189, 144), QColor(184, 214, 184), QColor(64, 123, 64), Qt::black};
     default:
-        return {QColor(254, 255, 138), QColor(255, 255, 154), QColor(190, 191, 74)};
+        return {QColor(254, 255, 138), QColor(255, 255, 154), QColor(190, 191, 74), Qt::black};
     }
 }
-} // namespace
 
 QFont PopupWindow::textFont() {
     QFont font = QApplication::font();
@@ -145,7 +150,7 @@ int PopupWindow::pictureTextHeight(const Content& content) {
 
 void PopupWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const Colours colours = coloursOf(m_content.kind);
+    const Colours colours = PopupWindow::colours(m_content.kind, palette().color(QPalette::Window).lightness() < 128);
     const QRect area = rect();
     painter.fillRect(area, colours.background);
     painter.setPen(colours.light);
@@ -158,7 +163,7 @@ void PopupWindow::paintEvent(QPaintEvent*) {
     const QIcon icon =
         style()->standardIcon(m_content.kind == 2 ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation);
     icon.paint(&painter, QRect(3, 10, 16, 16));
-    painter.setPen(Qt::black);
+    painter.setPen(colours.text);
     // Plain text throughout: what other people wrote is never read as markup.
     painter.setFont(titleFont());
     const QFontMetrics titleMetrics(titleFont());

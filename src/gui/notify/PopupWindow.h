@@ -32,6 +32,13 @@ public:
         const SmileyPictures* smileys = nullptr;
     };
 
+    struct Colours {
+        QColor background, light, dark, text;
+    };
+    // The kind's colours; on a dark desktop the same hues as dark shades
+    // under light text.
+    static Colours colours(int kind, bool darkDesktop);
+
     // `displayMs` 0: stays until right-clicked or closed.
     PopupWindow(const Content& content, const QRect& geometry, int displayMs);
 

@@ -9,6 +9,7 @@
 #include "notify/SoundEvents.h"
 #include "options/AutostartEntry.h"
 #include "options/OptionsModel.h"
+#include "output/ColourClass.h"
 #include "output/LogRegistry.h"
 #include "output/WindowRegistry.h"
 #include "plugins/PluginManager.h"
@@ -137,6 +138,30 @@ TEST_F(OptionsApplyTest, ColoursAndFontChangeOnlyWhenTouched) {
     EXPECT_EQ(s.activeScheme[6], "03");
     EXPECT_EQ(s.colorSchemeList.first()[6], "03");
     EXPECT_EQ(s.fName, "DejaVu Sans Mono");
+}
+
+TEST_F(OptionsApplyTest, AChosenBuiltInSchemeBecomesTheFilesOwnAndActive) {
+    Settings& s = m_client.settings();
+    {
+        OptionsModel model(s, m_client.language(), true, false);
+        const int dark = int(model.schemeNames().indexOf("Quorvel Dark"));
+        ASSERT_GT(dark, 0);
+        model.selectScheme(dark);
+        EXPECT_TRUE(ok(model).coloursApplied);
+    }
+    EXPECT_EQ(s.activeScheme[SchemeNameEntry], "Quorvel Dark");
+    EXPECT_EQ(s.colorSchemeList.size(), 2);
+    EXPECT_EQ(s.colorSchemeCount, 2);
+    EXPECT_EQ(s.colorSchemeActive, 1);
+    // Saved and read back it is an ordinary scheme of the file, offered once.
+    const IniFile ini = savedFile();
+    EXPECT_EQ(ini.readString("Colors2", "Name"), "Quorvel Dark");
+    Client reloaded;
+    m_folder.load(reloaded);
+    EXPECT_EQ(reloaded.settings().activeScheme[SchemeNameEntry], "Quorvel Dark");
+    OptionsModel again(reloaded.settings(), reloaded.language(), true, false);
+    EXPECT_EQ(again.schemeNames().count("Quorvel Dark"), 1);
+    EXPECT_EQ(again.schemeIndex(), 1);
 }
 
 TEST_F(OptionsApplyTest, LogsCloseAsTheirSwitchesTurnOff) {

@@ -1,6 +1,7 @@
 #include "options/OptionsModel.h"
 #include "config/LanguageTexts.h"
 #include "config/Settings.h"
+#include "output/ColourClass.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -201,3 +202,49 @@ TEST(OptionsModel, WithoutTlsTheSslBoxIsOff) {
 }
 
 } // namespace
+
+namespace {
+int indexOfName(const QList<QByteArray>& names, const QByteArray& name) {
+    return int(names.indexOf(name));
+}
+} // namespace
+
+TEST(OptionsModel, BuiltInSchemesFollowTheFilesOwnAndAreNeverOfferedTwice) {
+    LanguageTexts language;
+    {
+        Settings live = twoSchemes();
+        OptionsModel model(live, language, true, false);
+        const QList<QByteArray> names = model.schemeNames();
+        ASSERT_EQ(names.size(), 4);
+        EXPECT_EQ(names.mid(0, 2), (QList<QByteArray>{"Quorvel", "Night"}));
+        const int dark = indexOfName(names, "Quorvel Dark");
+        ASSERT_GE(dark, 2);
+        EXPECT_EQ(model.chosenBuiltInScheme(), nullptr);
+        model.selectScheme(dark);
+        ASSERT_NE(model.chosenBuiltInScheme(), nullptr);
+        EXPECT_EQ(model.shownScheme()[SchemeNameEntry], "Quorvel Dark");
+        // A palette click edits the first scheme, whatever was shown.
+        model.paletteClicked(3);
+        EXPECT_EQ(model.chosenBuiltInScheme(), nullptr);
+        EXPECT_EQ(model.shownScheme()[SchemeNameEntry], "Quorvel");
+    }
+    {
+        // The file already holds the dark one (chosen at an earlier OK).
+        Settings live = twoSchemes();
+        ColorScheme kept = live.colorSchemeList.first();
+        kept[SchemeNameEntry] = "Quorvel Dark";
+        live.colorSchemeList.append(kept);
+        OptionsModel model(live, language, true, false);
+        EXPECT_EQ(model.schemeNames().count("Quorvel Dark"), 1);
+        model.selectScheme(indexOfName(model.schemeNames(), "Quorvel Dark"));
+        EXPECT_EQ(model.chosenBuiltInScheme(), nullptr) << "the file's own copy is used";
+    }
+    {
+        // A file at its limit of schemes gets no more.
+        Settings live;
+        for (int i = 0; i < 50; ++i)
+            live.colorSchemeList.append(Settings::defaultColorScheme());
+        OptionsModel model(live, language, true, false);
+        EXPECT_EQ(model.schemeNames().size(), 50);
+    }
+}
