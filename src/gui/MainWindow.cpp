@@ -29,6 +29,7 @@
 #include "app/Client.h"
 #include "app/IdlePass.h"
 #include "app/ProgramFolder.h"
+#include "icons/IconSet.h"
 #include "input/CommandInterpreter.h"
 #include "irc/ConnectionTimers.h"
 #include "irc/IrcConnection.h"
@@ -110,7 +111,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     m_toolBar->setVisible(m_client.settings().toolBar);
     m_toolBarWidget->setSoundAvailable(m_client.soundEvents() && m_client.soundEvents()->canPlay());
     connect(m_toolBarWidget, &MainToolBar::closeActiveTabRequested, &m_windows, &WindowRegistry::closeActiveTab);
-    m_tray = new TrayIcon(windowIcon(), this);
+    m_tray = new TrayIcon(IconSet::tray(false), IconSet::tray(true), this);
     connect(m_tray, &TrayIcon::restoreRequested, this, &MainWindow::restoreFromTray);
     connect(m_tray, &TrayIcon::webRequested, this,
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(AboutDialog::kWeb))); });

@@ -144,7 +144,7 @@ TEST(ShippedIcons, EveryPictureParsesAndStaysInsideItsBox) {
         EXPECT_EQ(document.viewBox().width(), document.viewBox().height());
         // A shape's control points bound its curve from outside, so a hair
         // beyond the box is allowed for the curves.
-        const QRectF allowed = document.viewBox().adjusted(-0.3, -0.3, 0.3, 0.3);
+        const QRectF allowed = document.viewBox().adjusted(-0.15, -0.15, 0.15, 0.15);
         for (qsizetype i = 0; i < document.shapes().size(); ++i)
             EXPECT_TRUE(allowed.contains(reach(document.shapes().at(i)))) << "shape " << i;
     }
