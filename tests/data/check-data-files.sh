@@ -2,14 +2,16 @@
 # The files the desktop and software centres read about the program: valid
 # for the tools that read them, naming each other and one version, and the
 # program reporting that version without a display.
-# check-data-files.sh SOURCE_DIR PROGRAM VERSION APPLICATION_ID; exit 77 skips.
+# The icon as installed: the scalable picture and a PNG of every size
+# desktops look for in the hicolor theme, each really that size.
+# check-data-files.sh SOURCE_DIR PROGRAM VERSION APPLICATION_ID BUILD_DIR; exit 77 skips.
 set -uo pipefail
-source_dir=$1 program=$2 version=$3 app_id=$4
+source_dir=$1 program=$2 version=$3 app_id=$4 build_dir=$5
 data=$source_dir/data
 desktop=$data/$app_id.desktop
 metainfo=$data/$app_id.metainfo.xml
 
-for tool in appstreamcli desktop-file-validate; do
+for tool in appstreamcli desktop-file-validate file; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh --tests)"; exit 77; }
 done
 
@@ -50,5 +52,24 @@ elif [ "$out" != "quorvel $version" ]; then
     fail "$program --version printed '$out', not 'quorvel $version'"
 fi
 
+# The sizes the icon theme specification's hicolor folders and common docks
+# use, from the smallest menu to a HiDPI dock.
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+if ! out=$(cmake --install "$build_dir" --prefix "$prefix" 2>&1); then
+    fail "cmake --install $build_dir: $out"
+else
+    icons=$prefix/share/icons/hicolor
+    [ -f "$icons/scalable/apps/$icon.svg" ] || fail "no scalable icon installed at hicolor/scalable/apps/$icon.svg"
+    for size in 16 22 24 32 48 64 128 256 512; do
+        png=$icons/${size}x${size}/apps/$icon.png
+        if [ ! -f "$png" ]; then
+            fail "no ${size}-pixel icon installed at hicolor/${size}x${size}/apps/$icon.png"
+        elif ! file -b "$png" | grep -q "^PNG image data, $size x $size,"; then
+            fail "hicolor/${size}x${size}/apps/$icon.png is $(file -b "$png")"
+        fi
+    done
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "data files and --version agree on $app_id $version"
+echo "data files, installed icons and --version agree on $app_id $version"

@@ -111,6 +111,64 @@ TEST(SmileyFolder, TransparentKeyOfATinyPictureIsItsFirstPixel) {
     EXPECT_TRUE(SmileyPictures::withTransparentKey(QImage(257, 5, QImage::Format_RGB32)).isNull());
 }
 
+// The 2 × 2 blocks of pixels that are not one colour: none in a picture
+// scaled up by doubling its pixels.
+int mixedBlocks(const QImage& image) {
+    int mixed = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb corner = image.pixel(x, y);
+            mixed += image.pixel(x + 1, y) != corner || image.pixel(x, y + 1) != corner ||
+                     image.pixel(x + 1, y + 1) != corner;
+        }
+    return mixed;
+}
+
+// On a screen of pixel ratio 2 (QT_SCALE_FACTOR=2) the program's own
+// smileys have twice the pixels each way, drawn at that size rather than
+// scaled up from the small ones, on the background and without it.
+TEST(SmileyPixels, TheProgramsOwnPicturesAreDrawnForTheScreensPixels) {
+    SmileyPictures smileys;
+    smileys.loadBuiltIn();
+    smileys.prepare(Qt::white, 2.0);
+    ASSERT_GT(smileys.set().pictureCount(), 0);
+    for (int i = 0; i < smileys.set().pictureCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QSize covers(smileys.set().picture(i).width, smileys.set().picture(i).height);
+        for (const QPixmap* pixmap : {&smileys.pixmap(i), &smileys.clearPixmap(i)}) {
+            EXPECT_EQ(pixmap->devicePixelRatio(), 2.0);
+            EXPECT_EQ(pixmap->size(), covers * 2);
+            EXPECT_GT(mixedBlocks(pixmap->toImage()), 10);
+        }
+    }
+    smileys.prepare(Qt::white, 1.0);
+    EXPECT_EQ(smileys.pixmap(0).devicePixelRatio(), 1.0);
+    EXPECT_EQ(smileys.pixmap(0).width(), smileys.set().picture(0).width);
+}
+
+TEST(SmileyPixels, AFoldersBitmapsAreEnlargedByWholePixels) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("SMILIES")));
+    const QString folder = dir.filePath(QStringLiteral("SMILIES"));
+    ASSERT_TRUE(picture(12, 18, Qt::blue).save(folder + QStringLiteral("/a.bmp"), "BMP"));
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/_define.ini"), ":)\r\n"));
+    SmileyPictures smileys;
+    ASSERT_TRUE(smileys.load(dir.path(), Qt::black));
+    ASSERT_EQ(smileys.source(), SmileyPictures::Source::Folder);
+    // 2.5 enlarges by 2: a half pixel would smear the bitmap's pixels.
+    for (const qreal ratio : {2.0, 2.5}) {
+        SCOPED_TRACE(ratio);
+        smileys.prepare(Qt::black, ratio);
+        const QImage shown = smileys.pixmap(0).toImage();
+        EXPECT_EQ(smileys.pixmap(0).devicePixelRatio(), 2.0);
+        EXPECT_EQ(shown.size(), QSize(24, 36));
+        EXPECT_EQ(mixedBlocks(shown), 0);
+        EXPECT_EQ(shown.pixelColor(10, 0), QColor(Qt::black)) << "the key colour is the background";
+        EXPECT_EQ(shown.pixelColor(10, 18), QColor(Qt::blue));
+    }
+}
+
 class SmileysInWindow : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -101,4 +101,29 @@ TEST(MultiRowTabBar, RowsAreAddedWhenTabsDoNotFit) {
     }
 }
 
+TEST(MultiRowTabBar, EveryMarkIsDrawnForTheScreensPixels) {
+    for (int mark = 0; mark <= 5; ++mark)
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(QStringLiteral("mark %1 at ratio %2").arg(mark).arg(ratio).toStdString());
+            const QPixmap pixmap = MultiRowTabBar::markPixmap(mark, ratio);
+            EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+            EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(12, 12));
+            const QImage image = pixmap.toImage();
+            int covered = 0;
+            // Scaled up from the small picture, every 2 x 2 block would be one colour.
+            int mixed = 0;
+            for (int y = 0; y + 1 < image.height(); y += 2)
+                for (int x = 0; x + 1 < image.width(); x += 2) {
+                    const QRgb corner = image.pixel(x, y);
+                    covered += qAlpha(corner) > 0;
+                    mixed += image.pixel(x + 1, y) != corner || image.pixel(x, y + 1) != corner ||
+                             image.pixel(x + 1, y + 1) != corner;
+                }
+            EXPECT_GT(covered, 0);
+            if (ratio == 2.0) {
+                EXPECT_GT(mixed, 4);
+            }
+        }
+}
+
 } // namespace

@@ -49,6 +49,7 @@ program=$root/usr/bin/quorvel
 for path in usr/bin/english.lng usr/bin/russian.lng \
     usr/share/applications/$app_id.desktop \
     usr/share/icons/hicolor/scalable/apps/$app_id.svg \
+    usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256,512x512}/apps/$app_id.png \
     usr/share/metainfo/$app_id.metainfo.xml \
     usr/share/doc/quorvel/copyright usr/share/doc/quorvel/changelog.gz \
     usr/share/doc/quorvel/plugins.md usr/share/man/man1/quorvel.1.gz; do

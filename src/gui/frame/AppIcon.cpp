@@ -1,33 +1,13 @@
 #include "frame/AppIcon.h"
 
-#include "frame/AppIconEngine.h"
-
-#include <QPainter>
-#include <QPainterPath>
-
-QPixmap AppIcon::pixmap(int size) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 64.0, size / 64.0);
-    QPainterPath bubble;
-    bubble.addRoundedRect(QRectF(4, 6, 56, 42), 12, 12);
-    QPainterPath tail;
-    tail.moveTo(16, 44);
-    tail.lineTo(12, 60);
-    tail.lineTo(30, 46);
-    tail.closeSubpath();
-    painter.setPen(QPen(QColor(0x1B, 0x4F, 0x8A), 2.5));
-    painter.setBrush(QColor(0x2E, 0x7D, 0xD1));
-    painter.drawPath(bubble.united(tail));
-    painter.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QPointF(32, 27), 12, 12);
-    painter.drawLine(QPointF(37, 32), QPointF(45, 41));
-    return picture;
-}
+#include "icons/SvgIconEngine.h"
 
 QIcon AppIcon::icon() {
-    return QIcon(new AppIconEngine);
+    QList<QSize> sizes;
+    for (const int side : kSizes)
+        sizes.append(QSize(side, side));
+    // A QIcon of ready pixmaps kept all eight sizes for the life of the
+    // window (350 KB, most of it the 256-pixel one) only to hand them to the
+    // window manager once; the engine draws each when asked and keeps none.
+    return QIcon(new SvgIconEngine(QStringLiteral(":/icons/" QUORVEL_APPLICATION_ID ".svg"), sizes));
 }

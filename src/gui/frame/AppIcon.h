@@ -2,15 +2,13 @@
 
 #include <QIcon>
 
-// The program's own icon: a speech bubble with a "Q", drawn here in every
-// size so no image format plug-in is needed; data/org.quorvel.Quorvel.svg is the same
-// picture for the desktop's menus.
+// The program's own icon: data/org.quorvel.Quorvel.svg, compiled in and drawn
+// at whatever size is asked when it is asked (SvgIconEngine), so the window
+// manager's sizes and the installed PNGs are one picture with the menus'.
 class AppIcon {
 public:
     // The sizes the window manager is offered.
     static constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-    // Drawn when a size is wanted, never kept (AppIconEngine).
     static QIcon icon();
-    static QPixmap pixmap(int size);
 };

@@ -7,7 +7,7 @@ class QAction;
 
 // The tool bar: buttons for the most used commands, each doing what its
 // menu item does. Pictures come from the desktop's icon theme, with
-// pictures of our own where the theme has none.
+// pictures of our own (IconSet) where the theme has none.
 class MainToolBar : public QToolBar {
     Q_OBJECT
 public:
@@ -25,8 +25,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* button(const char* objectName, const char* hint, const char* themeIcon, const QString& fallback,
-                    QAction* command);
+    QAction* button(const char* objectName, const char* hint, const char* themeIcon, QAction* command);
     void spacer(bool stretch = false);
 
     MainMenuBar& m_menus;

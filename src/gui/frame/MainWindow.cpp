@@ -20,6 +20,7 @@
 #include "frame/MainWindowCaptions.h"
 #include "frame/MultiRowTabBar.h"
 #include "frame/TrayIcon.h"
+#include "icons/IconSet.h"
 #include "irc/ConnectionTimers.h"
 #include "irc/IrcConnection.h"
 #include "notify/DesktopNotifier.h"
@@ -69,7 +70,7 @@ MainWindow::MainWindow(Client& client, QWidget* parent)
     setCentralWidget(central);
 
     createMenus();
-    m_tray = new TrayIcon(windowIcon(), this);
+    m_tray = new TrayIcon(IconSet::tray(false), IconSet::tray(true), this);
     connect(this, &QWidget::windowTitleChanged, m_tray, &TrayIcon::setTip);
     m_client.output()->setTrayBlinker(m_tray);
     m_menus = new ConversationMenus(m_client, this);

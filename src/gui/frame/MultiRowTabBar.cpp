@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QStyleOptionTab>
 #include <QStylePainter>
+#include <QtMath>
 
 namespace {
 constexpr int kIcon = 12;
@@ -169,8 +170,10 @@ QRect MultiRowTabBar::tabRect(int index) const {
     return index >= 0 && index < count() ? m_tabs.at(index).rect : QRect();
 }
 
-QPixmap MultiRowTabBar::markPixmap(int mark) {
-    QPixmap pixmap(kIcon, kIcon);
+QPixmap MultiRowTabBar::markPixmap(int mark, qreal pixelRatio) {
+    const int side = qCeil(kIcon * pixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(pixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -230,7 +233,8 @@ void MultiRowTabBar::paintEvent(QPaintEvent*) {
         option.position = QStyleOptionTab::Middle;
         painter.drawControl(QStyle::CE_TabBarTabShape, option);
         const QRect inner = tab.rect.adjusted(kPadding, 0, -kPadding, 0);
-        painter.drawPixmap(inner.left(), inner.top() + (inner.height() - kIcon) / 2, markPixmap(tab.mark));
+        painter.drawPixmap(inner.left(), inner.top() + (inner.height() - kIcon) / 2,
+                           markPixmap(tab.mark, devicePixelRatioF()));
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(inner.adjusted(kIcon + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                          fontMetrics().elidedText(tab.text, Qt::ElideRight, inner.width() - kIcon - 4));
@@ -259,7 +263,7 @@ void MultiRowTabBar::mouseMoveEvent(QMouseEvent* event) {
     mime->setData(kMime, QByteArray::number(m_dragSource));
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
-    drag->setPixmap(markPixmap(tabMark(m_dragSource)));
+    drag->setPixmap(markPixmap(tabMark(m_dragSource), devicePixelRatioF()));
     drag->exec(Qt::MoveAction);
     m_dragSource = -1;
 }

@@ -39,7 +39,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-    static QPixmap markPixmap(int mark);
+    // Drawn for a screen of that pixel ratio, so it is not scaled up there.
+    static QPixmap markPixmap(int mark, qreal pixelRatio = 1.0);
 
 signals:
     // Every press, before the current tab changes for a left press.

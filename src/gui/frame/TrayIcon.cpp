@@ -7,7 +7,8 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-TrayIcon::TrayIcon(const QIcon& icon, QObject* parent) : QObject(parent), m_icon(icon) {
+TrayIcon::TrayIcon(const QIcon& icon, const QIcon& attention, QObject* parent)
+    : QObject(parent), m_icon(icon), m_attention(attention.isNull() ? icon : attention) {
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     m_blank = QIcon(blank);
@@ -91,7 +92,7 @@ void TrayIcon::stopBlinking() {
 void TrayIcon::blinkTick() {
     m_blankShown = !m_blankShown;
     if (m_tray && m_shown)
-        m_tray->setIcon(m_blankShown ? m_blank : m_icon);
+        m_tray->setIcon(m_blankShown ? m_blank : m_attention);
 }
 
 void TrayIcon::setAboutOpen(bool open) {

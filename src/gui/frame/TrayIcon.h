@@ -18,7 +18,9 @@ class TrayIcon : public QObject, public TrayBlinker {
 public:
     static constexpr int kBlinkMs = 700;
 
-    TrayIcon(const QIcon& icon, QObject* parent = nullptr);
+    // attention: shown in turn with nothing while a private message waits
+    // (the normal icon when there is none).
+    explicit TrayIcon(const QIcon& icon, const QIcon& attention = QIcon(), QObject* parent = nullptr);
     ~TrayIcon() override;
 
     static bool isTrayAvailable();
@@ -49,6 +51,7 @@ signals:
 private:
     QSystemTrayIcon* m_tray = nullptr;
     QIcon m_icon;
+    QIcon m_attention;
     QIcon m_blank;
     QString m_tip;
     QMenu* m_menu = nullptr;

@@ -245,11 +245,13 @@ void draw(QPainter& p, Face face) {
 
 } // namespace
 
-QList<QImage> BuiltInSmileys::pictures() {
+QList<QImage> BuiltInSmileys::pictures(qreal pixelRatio) {
     QList<QImage> images;
     const int count = BuiltInSmileyCodes::pictureCount();
+    const int side = qRound(kSize * pixelRatio);
     for (int i = 0; i < count; ++i) {
-        QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixelRatio);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

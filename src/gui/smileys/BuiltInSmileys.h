@@ -11,6 +11,7 @@ class BuiltInSmileys {
 public:
     static constexpr int kSize = 19;
 
-    // The pictures, on a transparent background.
-    static QList<QImage> pictures();
+    // The pictures, on a transparent background, drawn for a screen of that
+    // pixel ratio: kSize × ratio pixels, each image carrying the ratio.
+    static QList<QImage> pictures(qreal pixelRatio = 1.0);
 };

@@ -30,8 +30,10 @@ protected:
             const QPixmap& pixmap = m_pictures.pixmap(picture);
             const int column = picture % SmileyPicker::kColumns;
             const int row = picture / SmileyPicker::kColumns;
-            const QPoint corner(column * cell.width() + (cell.width() - pixmap.width()) / 2,
-                                row * cell.height() + (cell.height() - pixmap.height()) / 2);
+            // The picture may have more pixels than it covers (a HiDPI screen).
+            const QSize size = pixmap.deviceIndependentSize().toSize();
+            const QPoint corner(column * cell.width() + (cell.width() - size.width()) / 2,
+                                row * cell.height() + (cell.height() - size.height()) / 2);
             painter.drawPixmap(corner, pixmap);
         }
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -115,16 +116,36 @@ void SmileyPictures::unload() {
 }
 
 void SmileyPictures::prepare(const QColor& background) {
+    prepare(background, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+void SmileyPictures::prepare(const QColor& background, qreal pixelRatio) {
     m_background = background;
     m_prepared.clear();
     m_prepared.reserve(m_sources.size());
     m_clear.clear();
-    for (const QImage& source : m_sources) {
+    QList<QImage> sources;
+    if (m_source == Source::BuiltIn && pixelRatio != 1.0) {
+        sources = BuiltInSmileys::pictures(pixelRatio).mid(0, m_sources.size());
+    } else {
+        const int factor = int(pixelRatio);
+        for (const QImage& source : m_sources) {
+            if (factor < 2) {
+                sources.append(source);
+                continue;
+            }
+            QImage enlarged = source.scaled(source.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            enlarged.setDevicePixelRatio(factor);
+            sources.append(enlarged);
+        }
+    }
+    for (const QImage& source : sources) {
         m_clear.append(QPixmap::fromImage(source));
         QPixmap pixmap(source.size());
+        pixmap.setDevicePixelRatio(source.devicePixelRatio());
         pixmap.fill(background);
         QPainter painter(&pixmap);
-        painter.drawImage(0, 0, source);
+        painter.drawImage(QPointF(0, 0), source);
         painter.end();
         m_prepared.append(pixmap);
     }

@@ -23,8 +23,13 @@ public:
     void loadBuiltIn();
     void unload();
 
-    // Pictures drawn again on another background (the colours changed).
+    // Pictures drawn again on another background (the colours changed),
+    // for the highest pixel ratio of the screens.
     void prepare(const QColor& background);
+    // The program's own pictures are drawn for that ratio; a folder's
+    // bitmaps are enlarged by whole pixels, so they stay crisp where
+    // scaling while painting would blur them.
+    void prepare(const QColor& background, qreal pixelRatio);
 
     bool isLoaded() const { return !m_set.isEmpty(); }
     Source source() const { return m_source; }
