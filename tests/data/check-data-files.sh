@@ -52,7 +52,7 @@ elif [ "$out" != "quorvel $version" ]; then
     fail "$program --version printed '$out', not 'quorvel $version'"
 fi
 
-# The sizes the icon theme specification's hicolor folders and common docks
+# The sizes of the hicolor icon folders that common docks
 # use, from the smallest menu to a HiDPI dock.
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT

@@ -1,58 +1,47 @@
 #include "frame/DesktopPalette.h"
 #include "FakeAppearancePortal.h"
+#include "PrivateSessionBus.h"
 #include "WaitFor.h"
 #include "notify/PopupWindow.h"
+#include "output/Palette.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QPalette>
-#include <QProcess>
-#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
 
-double luminance(const QColor& colour) {
-    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
 double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return Palette::contrast(a.rgb() & 0xFFFFFF, b.rgb() & 0xFFFFFF);
 }
 
 class DesktopPaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_before = QApplication::palette();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_daemon.waitForStarted(5000))
+        if (!m_bus.start())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_TRUE(waitFor([&] { return m_daemon.canReadLine(); }, 5000));
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        ASSERT_FALSE(m_bus.address().isEmpty());
     }
     void TearDown() override {
         // The palette is the whole test program's.
         QApplication::setPalette(m_before);
         QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
         QDBusConnection::disconnectFromBus(QStringLiteral("program"));
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
     }
     bool startPortal(FakeAppearancePortal& portal) {
-        QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
+        QDBusConnection bus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("portal"));
         return bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
                bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
     }
-    QDBusConnection programBus() const { return QDBusConnection::connectToBus(m_address, QStringLiteral("program")); }
+    QDBusConnection programBus() const {
+        return QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("program"));
+    }
 
     QPalette m_before;
-    QProcess m_daemon;
-    QString m_address;
+    PrivateSessionBus m_bus;
 };
 
 } // namespace

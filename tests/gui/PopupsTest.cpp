@@ -1,6 +1,7 @@
 // The built-in popups and the desktop's notification service.
 #include "ClientFolder.h"
 #include "FakeNotificationService.h"
+#include "PrivateSessionBus.h"
 #include "WaitFor.h"
 #include "app/Client.h"
 #include "config/Settings.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -142,26 +142,20 @@ TEST(PopupsInTheWindow, ALineInAnInactiveWindowRaisesAPopupAndActivationClosesTh
 class DesktopNotifications : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_daemon.waitForStarted(5000))
+        if (!m_bus.start())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_TRUE(waitFor([&] { return m_daemon.canReadLine(); }, 5000));
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        ASSERT_FALSE(m_bus.address().isEmpty());
     }
     void TearDown() override {
         QDBusConnection::disconnectFromBus(QStringLiteral("service"));
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
     }
-    QProcess m_daemon;
-    QString m_address;
+    PrivateSessionBus m_bus;
 };
 
 TEST_F(DesktopNotifications, ShowReplaceEscapeAndComeBackOnTheDefaultAction) {
-    QDBusConnection serviceBus = QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
-    QDBusConnection clientBus = QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
+    QDBusConnection serviceBus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("service"));
+    QDBusConnection clientBus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("client"));
     ASSERT_TRUE(serviceBus.isConnected() && clientBus.isConnected());
     Settings settings;
     settings.hintDelay = 5;
@@ -209,8 +203,8 @@ TEST_F(DesktopNotifications, ShowReplaceEscapeAndComeBackOnTheDefaultAction) {
 }
 
 TEST_F(DesktopNotifications, TextGoesAsItIsToAServiceWithoutMarkupAndTheServiceMayGo) {
-    QDBusConnection serviceBus = QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
-    QDBusConnection clientBus = QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
+    QDBusConnection serviceBus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("service"));
+    QDBusConnection clientBus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("client"));
     ASSERT_TRUE(serviceBus.isConnected() && clientBus.isConnected());
     FakeNotificationService service;
     service.markup = false;

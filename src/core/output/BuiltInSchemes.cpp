@@ -1,10 +1,5 @@
 #include "output/BuiltInSchemes.h"
 
-#include "output/Palette.h"
-
-#include <algorithm>
-#include <cmath>
-
 const QList<ColorScheme>& BuiltInSchemes::all() {
     // Background, Text, OtherText, Action, Ctcp, Invite, Join, Kick, Mode,
     // Nick, Notice, Part, Quit, Topic, Highlight, the four numeric-code
@@ -18,20 +13,4 @@ const QList<ColorScheme>& BuiltInSchemes::all() {
          "06", "14", "14", "03", "06", "14", "14", "01", "05", "Quorvel Light"},
     };
     return schemes;
-}
-
-namespace {
-double luminance(Rgb rgb) {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
-}
-} // namespace
-
-double BuiltInSchemes::contrast(int paletteNumber, int otherNumber) {
-    const double a = luminance(Palette::colour(paletteNumber));
-    const double b = luminance(Palette::colour(otherNumber));
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }

@@ -11,6 +11,4 @@
 class BuiltInSchemes {
 public:
     static const QList<ColorScheme>& all();
-    // WCAG contrast ratio of two palette colours, 1..21.
-    static double contrast(int paletteNumber, int otherNumber);
 };

@@ -1,6 +1,8 @@
 #include "Palette.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -24,4 +26,20 @@ int Palette::entryNumber(const QByteArray& entry) {
     bool ok = false;
     const int number = entry.toInt(&ok, 10);
     return ok && isColourNumber(number) ? number : int(Black);
+}
+
+namespace {
+double luminance(Rgb rgb) {
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+}
+} // namespace
+
+double Palette::contrast(Rgb one, Rgb other) {
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }

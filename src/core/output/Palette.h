@@ -37,4 +37,6 @@ public:
     // or lies outside 0..15 stands for black.
     static int entryNumber(const QByteArray& entry);
     static Rgb entryColour(const QByteArray& entry) { return colour(entryNumber(entry)); }
+    // WCAG contrast ratio of two colours, 1..21 (4.5 reads as normal text).
+    static double contrast(Rgb one, Rgb other);
 };

@@ -15,7 +15,7 @@ const char kKey[] = "color-scheme";
 
 // The portal's Read wraps the value in one variant more than SettingChanged.
 unsigned portalNumber(QVariant value) {
-    while (value.canConvert<QDBusVariant>() && value.metaType() == QMetaType::fromType<QDBusVariant>())
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     bool ok = false;
     const unsigned number = value.toUInt(&ok);

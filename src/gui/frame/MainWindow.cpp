@@ -330,8 +330,7 @@ void MainWindow::createPopups() {
     m_popups->setSmileys(&m_smileys);
     m_lifecycle->setPopups(m_popups);
     auto* desktop = new DesktopNotifier(m_client.settings(), QDBusConnection::sessionBus(), this);
-    m_notifications = new Notifications(m_client.settings(), m_popups, desktop, this);
-    m_client.output()->setPopupNotifier(m_notifications);
+    m_client.output()->setPopupNotifier(new Notifications(m_client.settings(), m_popups, desktop, this));
     connect(m_popups, &PopupManager::conversationRequested, this, &MainWindow::showConversation);
     connect(m_popups, &PopupManager::privatePopupDismissed, this, [this] {
         if (m_client.settings().trayBlinking)

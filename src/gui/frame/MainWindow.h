@@ -23,7 +23,6 @@ class InputLine;
 class MainMenuBar;
 class MainToolBar;
 class MultiRowTabBar;
-class Notifications;
 class PageStack;
 class PopupManager;
 class QMessageBox;
@@ -117,7 +116,6 @@ private:
     CountdownOverlay* m_countdown = nullptr;
     ConversationMenus* m_menus = nullptr;
     PopupManager* m_popups = nullptr;
-    Notifications* m_notifications = nullptr;
     MainMenuBar* m_bar = nullptr;
     MainToolBar* m_toolBar = nullptr;
     TrayIcon* m_tray = nullptr;

@@ -20,18 +20,19 @@ TEST(BuiltInSchemes, EveryColourIsReadableOnTheBackground) {
         for (int entry = 1; entry <= ColourClassCount; ++entry) {
             const int colour = scheme[size_t(entry)].toInt(&ok);
             ASSERT_TRUE(ok && Palette::isColourNumber(colour)) << name.constData() << " entry " << entry;
-            EXPECT_GE(BuiltInSchemes::contrast(colour, background), 4.5)
+            EXPECT_GE(Palette::contrast(Palette::colour(colour), Palette::colour(background)), 4.5)
                 << name.constData() << ": " << colourClassName(static_cast<ColourClass>(entry)).constData();
         }
     }
 }
 
-TEST(BuiltInSchemes, ContrastFollowsTheWcagFormula) {
+TEST(Palette, ContrastFollowsTheWcagFormula) {
     struct Case {
         int a, b;
         double expected;
     };
     // White on black is the full 21:1; red on white is the known 4.0:1.
     for (const Case& c : {Case{0, 1, 21.0}, Case{1, 0, 21.0}, Case{4, 0, 4.0}, Case{14, 14, 1.0}})
-        EXPECT_NEAR(BuiltInSchemes::contrast(c.a, c.b), c.expected, 0.01) << c.a << " on " << c.b;
+        EXPECT_NEAR(Palette::contrast(Palette::colour(c.a), Palette::colour(c.b)), c.expected, 0.01)
+            << c.a << " on " << c.b;
 }
